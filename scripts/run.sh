@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the utility on the built-in
+# simulated network (two boards with simulated CANopen slaves).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+bash scripts/build.sh normal
+
+app=build/normal/bin/HVX_Utility
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found; starting the utility under Xvfb." >&2
+  exec xvfb-run -a "$app" "$@"
+fi
+exec "$app" "$@"
