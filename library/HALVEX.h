@@ -46,14 +46,14 @@ extern "C" {
 
 /* ---- Buffer sizes (part of the contract) ------------------------------- */
 #define HALVEX_MAX_BOARDS 16
-#define HALVEX_MAX_REPLY 1024        /* longest command reply; SDO reply buffers hold this */
-#define HALVEX_MAX_SDO_DOWNLOAD 994  /* data bytes of one SDO download */
-#define HALVEX_PDO_DATA 8            /* data bytes of a received or sent PDO */
-#define HALVEX_MAX_COBIDS 252        /* each COB-ID array of HALVEX_COBIDInfo */
-#define HALVEX_MAX_MAPPING 12        /* mapping values of HALVEX_PDOMappingInfo */
-#define HALVEX_MAX_MAPPING_DATA 48   /* data bytes of HALVEX_PDOMappingInfo */
-#define HALVEX_MAX_SYNC_ENTRIES 8    /* entries of HALVEX_GetSYNCingID */
-#define HALVEX_NODE_LIST_SIZE 16     /* bytes of HALVEX_GetNodeList */
+#define HALVEX_MAX_REPLY 1024       /* longest command reply; SDO reply buffers hold this */
+#define HALVEX_MAX_SDO_DOWNLOAD 994 /* data bytes of one SDO download */
+#define HALVEX_PDO_DATA 8           /* data bytes of a received or sent PDO */
+#define HALVEX_MAX_COBIDS 252       /* each COB-ID array of HALVEX_COBIDInfo */
+#define HALVEX_MAX_MAPPING 12       /* mapping values of HALVEX_PDOMappingInfo */
+#define HALVEX_MAX_MAPPING_DATA 48  /* data bytes of HALVEX_PDOMappingInfo */
+#define HALVEX_MAX_SYNC_ENTRIES 8   /* entries of HALVEX_GetSYNCingID */
+#define HALVEX_NODE_LIST_SIZE 16    /* bytes of HALVEX_GetNodeList */
 
 /* ---- Exports ----------------------------------------------------------- */
 float HALVEX_GetVersion(void);
@@ -79,8 +79,7 @@ int32_t HALVEX_ChangeEMCYID(uint32_t board, uint8_t node, uint32_t cobId);
 int32_t HALVEX_ReadEMCYCount(uint32_t board);
 int32_t HALVEX_ReadEMCY(uint32_t board, uint8_t *node, uint16_t *cobId, uint8_t *data,
                         uint16_t *year, uint16_t *month, uint16_t *dayOfWeek, uint16_t *day,
-                        uint16_t *hour, uint16_t *minute, uint16_t *second,
-                        uint16_t *milliseconds);
+                        uint16_t *hour, uint16_t *minute, uint16_t *second, uint16_t *milliseconds);
 int32_t HALVEX_SDOAbortTransmit(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex);
 int32_t HALVEX_SDOReadData(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
                            uint16_t *replyLength, uint8_t *reply);
@@ -120,48 +119,48 @@ int32_t HALVEX_GetSYNCingID(uint32_t board, uint8_t *count, uint16_t *cobIds, ui
  * ELF has no ordinals; the numbers are kept here because applications on
  * other platforms bind by them. HALVEX_EXPORTS(X) expands X(ordinal, name)
  * for all 42 exports in ordinal order. */
-#define HALVEX_EXPORTS(X)         \
-  X(1, HALVEX_GetVersion)         \
-  X(2, HALVEX_TotalBoard)         \
-  X(3, HALVEX_GetBoardSwitchNo)   \
-  X(4, HALVEX_GetBoardInf)        \
-  X(5, HALVEX_ActiveBoard)        \
-  X(6, HALVEX_CloseBoard)         \
-  X(7, HALVEX_BoardIsActive)      \
-  X(8, HALVEX_GetCANStatus)       \
-  X(9, HALVEX_InitMaster)         \
-  X(10, HALVEX_ShutdownMaster)    \
-  X(11, HALVEX_AddNode)           \
-  X(12, HALVEX_RemoveNode)        \
-  X(13, HALVEX_NMTChangeState)    \
-  X(14, HALVEX_NMTGetState)       \
-  X(15, HALVEX_NMTGuarding)       \
-  X(16, HALVEX_SendSYNC)          \
-  X(17, HALVEX_ChangeSYNCID)      \
-  X(18, HALVEX_ChangeEMCYID)      \
-  X(19, HALVEX_ReadEMCYCount)     \
-  X(20, HALVEX_ReadEMCY)          \
-  X(21, HALVEX_SDOAbortTransmit)  \
-  X(22, HALVEX_SDOReadData)       \
-  X(23, HALVEX_SDOWriteData)      \
-  X(24, HALVEX_DynamicPDO)        \
-  X(25, HALVEX_InstallPDO)        \
-  X(26, HALVEX_RemovePDO)         \
-  X(27, HALVEX_PDOTxType)         \
-  X(28, HALVEX_SetEventTimer)     \
-  X(29, HALVEX_ChangePDOCobID)    \
-  X(30, HALVEX_PDORemote)         \
-  X(31, HALVEX_PDOWrite)          \
-  X(32, HALVEX_ReadPDOCount)      \
-  X(33, HALVEX_ReadPDOMessage)    \
-  X(34, HALVEX_WriteDO)           \
-  X(35, HALVEX_WriteAO)           \
-  X(36, HALVEX_ReadDI)            \
-  X(37, HALVEX_ReadAI)            \
-  X(38, HALVEX_COBIDInfo)         \
-  X(39, HALVEX_PDOMappingInfo)    \
+#define HALVEX_EXPORTS(X)          \
+  X(1, HALVEX_GetVersion)          \
+  X(2, HALVEX_TotalBoard)          \
+  X(3, HALVEX_GetBoardSwitchNo)    \
+  X(4, HALVEX_GetBoardInf)         \
+  X(5, HALVEX_ActiveBoard)         \
+  X(6, HALVEX_CloseBoard)          \
+  X(7, HALVEX_BoardIsActive)       \
+  X(8, HALVEX_GetCANStatus)        \
+  X(9, HALVEX_InitMaster)          \
+  X(10, HALVEX_ShutdownMaster)     \
+  X(11, HALVEX_AddNode)            \
+  X(12, HALVEX_RemoveNode)         \
+  X(13, HALVEX_NMTChangeState)     \
+  X(14, HALVEX_NMTGetState)        \
+  X(15, HALVEX_NMTGuarding)        \
+  X(16, HALVEX_SendSYNC)           \
+  X(17, HALVEX_ChangeSYNCID)       \
+  X(18, HALVEX_ChangeEMCYID)       \
+  X(19, HALVEX_ReadEMCYCount)      \
+  X(20, HALVEX_ReadEMCY)           \
+  X(21, HALVEX_SDOAbortTransmit)   \
+  X(22, HALVEX_SDOReadData)        \
+  X(23, HALVEX_SDOWriteData)       \
+  X(24, HALVEX_DynamicPDO)         \
+  X(25, HALVEX_InstallPDO)         \
+  X(26, HALVEX_RemovePDO)          \
+  X(27, HALVEX_PDOTxType)          \
+  X(28, HALVEX_SetEventTimer)      \
+  X(29, HALVEX_ChangePDOCobID)     \
+  X(30, HALVEX_PDORemote)          \
+  X(31, HALVEX_PDOWrite)           \
+  X(32, HALVEX_ReadPDOCount)       \
+  X(33, HALVEX_ReadPDOMessage)     \
+  X(34, HALVEX_WriteDO)            \
+  X(35, HALVEX_WriteAO)            \
+  X(36, HALVEX_ReadDI)             \
+  X(37, HALVEX_ReadAI)             \
+  X(38, HALVEX_COBIDInfo)          \
+  X(39, HALVEX_PDOMappingInfo)     \
   X(40, HALVEX_GetFirmwareVersion) \
-  X(41, HALVEX_GetNodeList)       \
+  X(41, HALVEX_GetNodeList)        \
   X(42, HALVEX_GetSYNCingID)
 
 #define HALVEX_ORDINAL_ENUM_ENTRY(ordinal, name) name##_Ordinal = ordinal,

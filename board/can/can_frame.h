@@ -14,8 +14,8 @@ inline constexpr Micros kNever = INT64_MAX;
 struct CanFrame {
   std::uint32_t id = 0;  // 11-bit (standard) or 29-bit (extended) identifier
   bool extended = false;
-  bool rtr = false;        // remote transmission request: no data bytes travel
-  std::uint8_t dlc = 0;    // data length code, 0..8
+  bool rtr = false;      // remote transmission request: no data bytes travel
+  std::uint8_t dlc = 0;  // data length code, 0..8
   std::array<std::uint8_t, 8> data{};
 
   friend bool operator==(const CanFrame &, const CanFrame &) = default;

@@ -43,7 +43,7 @@ class SimulatedSlave : public can::CanStation {
                             const std::vector<std::uint8_t> &value);
 
   // I/O seen from the device side.
-  void setDigitalInput(std::uint8_t group, std::uint8_t value);   // group 1-based
+  void setDigitalInput(std::uint8_t group, std::uint8_t value);    // group 1-based
   void setAnalogInput(std::uint8_t channel, std::uint16_t value);  // channel 1-based
   std::uint8_t digitalOutput(std::uint8_t group) const;
   std::uint16_t analogOutput(std::uint8_t channel) const;

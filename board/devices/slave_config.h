@@ -33,15 +33,15 @@ struct SlaveConfig {
   std::uint8_t aoChannels = 0;  // 0x6411
 
   // Traffic.
-  std::uint32_t inputChangeMs = 0;   // inputs change every this many ms (0: never)
-  std::uint16_t eventTimerMs = 0;    // default event timer of the transmit PDOs (0: off)
-  std::uint8_t tpdoTxType = 0xFF;    // default transmission type of the transmit PDOs
-  std::uint32_t emcyEveryMs = 0;     // produce an EMCY this often (0: never)
+  std::uint32_t inputChangeMs = 0;  // inputs change every this many ms (0: never)
+  std::uint16_t eventTimerMs = 0;   // default event timer of the transmit PDOs (0: off)
+  std::uint8_t tpdoTxType = 0xFF;   // default transmission type of the transmit PDOs
+  std::uint32_t emcyEveryMs = 0;    // produce an EMCY this often (0: never)
 
   // Faults.
-  std::uint32_t silentAfterMs = 0;   // stops answering this long after start (0: never)
+  std::uint32_t silentAfterMs = 0;  // stops answering this long after start (0: never)
   std::vector<SdoAbortFault> sdoAborts;
-  std::uint16_t pdoBurst = 0;        // transmit PDOs sent back to back on entering operational
+  std::uint16_t pdoBurst = 0;  // transmit PDOs sent back to back on entering operational
 };
 
 }  // namespace hvx::devices

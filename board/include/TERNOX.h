@@ -18,8 +18,8 @@ typedef void (*TERNOX_ISR)(uint32_t board, uint32_t messageType);
 
 int32_t TERNOX_TotalHALVEXBoard(void);
 int32_t TERNOX_GetHALVEXBoardSwitchNo(uint32_t index, uint8_t *switchNo);
-int32_t TERNOX_GetBoardInf(uint32_t board, uint32_t *v1, uint32_t *v2, uint32_t *v3,
-                           uint32_t *v4, uint32_t *v5, uint32_t *v6);
+int32_t TERNOX_GetBoardInf(uint32_t board, uint32_t *v1, uint32_t *v2, uint32_t *v3, uint32_t *v4,
+                           uint32_t *v5, uint32_t *v6);
 int32_t TERNOX_ActiveBoard(uint32_t board);
 int32_t TERNOX_Init(uint32_t board, uint32_t port);
 int32_t TERNOX_CloseBoard(uint32_t board);
@@ -54,69 +54,69 @@ int32_t TERNOX_DPRAMReadMultiByte(uint32_t board, uint32_t port, uint32_t offset
 #define TERNOX_INIT_FAILED 27
 
 /* All 63 driver functions, in the order the master library binds them. */
-#define TERNOX_DRIVER_FUNCTIONS(X)   \
-  X(TERNOX_GetDllVersion)            \
-  X(TERNOX_GetBoardInf)              \
-  X(TERNOX_TotalBoard)               \
-  X(TERNOX_TotalTERNOXBoard)         \
-  X(TERNOX_TotalPELDARBoard)         \
-  X(TERNOX_TotalHALVEXBoard)         \
-  X(TERNOX_GetTERNOXBoardSwitchNo)   \
-  X(TERNOX_GetPELDARBoardSwitchNo)   \
-  X(TERNOX_GetHALVEXBoardSwitchNo)   \
-  X(TERNOX_GetCardPortNum)           \
-  X(TERNOX_ActiveBoard)              \
-  X(TERNOX_CloseBoard)               \
-  X(TERNOX_BoardIsActive)            \
-  X(TERNOX_AdjustDateTime)           \
-  X(TERNOX_Reset)                    \
-  X(TERNOX_Init)                     \
-  X(TERNOX_HardwareReset)            \
-  X(TERNOX_Check186Mode)             \
-  X(TERNOX_Status)                   \
-  X(TERNOX_AddCyclicTxMsg)           \
-  X(TERNOX_DeleteCyclicTxMsg)        \
-  X(TERNOX_EnableCyclicTxMsg)        \
-  X(TERNOX_DisableCyclicTxMsg)       \
-  X(TERNOX_OutputByte)               \
-  X(TERNOX_InputByte)                \
-  X(TERNOX_IsTxTimeout)              \
-  X(TERNOX_SetSystemMsg)             \
-  X(TERNOX_ClearSoftBuffer)          \
-  X(TERNOX_ClearBufferStatus)        \
-  X(TERNOX_ClearDataOverrun)         \
-  X(TERNOX_Config)                   \
-  X(TERNOX_ConfigWithoutStruct)      \
-  X(TERNOX_RxMsgCount)               \
-  X(TERNOX_ReceiveMsg)               \
-  X(TERNOX_ReceiveWithoutStruct)     \
-  X(TERNOX_SendMsg)                  \
-  X(TERNOX_SendWithoutStruct)        \
-  X(TERNOX_SJA1000Config)            \
-  X(TERNOX_EnableSJA1000)            \
-  X(TERNOX_DisableSJA1000)           \
-  X(TERNOX_DPRAMInttToTERNOX)        \
-  X(TERNOX_DPRAMWriteByte)           \
-  X(TERNOX_DPRAMWriteWord)           \
-  X(TERNOX_DPRAMWriteDword)          \
-  X(TERNOX_DPRAMWriteMultiByte)      \
-  X(TERNOX_DPRAMReadByte)            \
-  X(TERNOX_DPRAMReadWord)            \
-  X(TERNOX_DPRAMReadDword)           \
-  X(TERNOX_DPRAMReadMultiByte)       \
-  X(TERNOX_DPRAMMemset)              \
-  X(TERNOX_ReceiveCmd)               \
-  X(TERNOX_SendCmd)                  \
-  X(TERNOX_InstallUserISR)           \
-  X(TERNOX_RemoveUserISR)            \
-  X(TERNOX_Load_Init)                \
-  X(TERNOX_Load_GetFirmwareInfo)     \
-  X(TERNOX_Load_DeleteFirmware)      \
-  X(TERNOX_Load_RunProgram)          \
-  X(TERNOX_Load_Reset)               \
-  X(TERNOX_Load_IntoDownloadMode)    \
-  X(TERNOX_Load_CalculatedCRC)       \
-  X(TERNOX_Load_DownloadInfo)        \
+#define TERNOX_DRIVER_FUNCTIONS(X) \
+  X(TERNOX_GetDllVersion)          \
+  X(TERNOX_GetBoardInf)            \
+  X(TERNOX_TotalBoard)             \
+  X(TERNOX_TotalTERNOXBoard)       \
+  X(TERNOX_TotalPELDARBoard)       \
+  X(TERNOX_TotalHALVEXBoard)       \
+  X(TERNOX_GetTERNOXBoardSwitchNo) \
+  X(TERNOX_GetPELDARBoardSwitchNo) \
+  X(TERNOX_GetHALVEXBoardSwitchNo) \
+  X(TERNOX_GetCardPortNum)         \
+  X(TERNOX_ActiveBoard)            \
+  X(TERNOX_CloseBoard)             \
+  X(TERNOX_BoardIsActive)          \
+  X(TERNOX_AdjustDateTime)         \
+  X(TERNOX_Reset)                  \
+  X(TERNOX_Init)                   \
+  X(TERNOX_HardwareReset)          \
+  X(TERNOX_Check186Mode)           \
+  X(TERNOX_Status)                 \
+  X(TERNOX_AddCyclicTxMsg)         \
+  X(TERNOX_DeleteCyclicTxMsg)      \
+  X(TERNOX_EnableCyclicTxMsg)      \
+  X(TERNOX_DisableCyclicTxMsg)     \
+  X(TERNOX_OutputByte)             \
+  X(TERNOX_InputByte)              \
+  X(TERNOX_IsTxTimeout)            \
+  X(TERNOX_SetSystemMsg)           \
+  X(TERNOX_ClearSoftBuffer)        \
+  X(TERNOX_ClearBufferStatus)      \
+  X(TERNOX_ClearDataOverrun)       \
+  X(TERNOX_Config)                 \
+  X(TERNOX_ConfigWithoutStruct)    \
+  X(TERNOX_RxMsgCount)             \
+  X(TERNOX_ReceiveMsg)             \
+  X(TERNOX_ReceiveWithoutStruct)   \
+  X(TERNOX_SendMsg)                \
+  X(TERNOX_SendWithoutStruct)      \
+  X(TERNOX_SJA1000Config)          \
+  X(TERNOX_EnableSJA1000)          \
+  X(TERNOX_DisableSJA1000)         \
+  X(TERNOX_DPRAMInttToTERNOX)      \
+  X(TERNOX_DPRAMWriteByte)         \
+  X(TERNOX_DPRAMWriteWord)         \
+  X(TERNOX_DPRAMWriteDword)        \
+  X(TERNOX_DPRAMWriteMultiByte)    \
+  X(TERNOX_DPRAMReadByte)          \
+  X(TERNOX_DPRAMReadWord)          \
+  X(TERNOX_DPRAMReadDword)         \
+  X(TERNOX_DPRAMReadMultiByte)     \
+  X(TERNOX_DPRAMMemset)            \
+  X(TERNOX_ReceiveCmd)             \
+  X(TERNOX_SendCmd)                \
+  X(TERNOX_InstallUserISR)         \
+  X(TERNOX_RemoveUserISR)          \
+  X(TERNOX_Load_Init)              \
+  X(TERNOX_Load_GetFirmwareInfo)   \
+  X(TERNOX_Load_DeleteFirmware)    \
+  X(TERNOX_Load_RunProgram)        \
+  X(TERNOX_Load_Reset)             \
+  X(TERNOX_Load_IntoDownloadMode)  \
+  X(TERNOX_Load_CalculatedCRC)     \
+  X(TERNOX_Load_DownloadInfo)      \
   X(TERNOX_Load_DownloadData)
 
 #define TERNOX_DRIVER_FUNCTION_COUNT 63
