@@ -30,6 +30,7 @@ struct State {
   std::vector<Call> calls;
   std::vector<SentFrame> frames;
   uint64_t receiveCalls = 0;
+  bool recording = true;
   std::map<uint32_t, TERNOX_ISR> handlers;
   std::map<uint32_t, std::vector<uint8_t>> dpram;
 };
@@ -40,6 +41,7 @@ State &state() {
 }
 
 void logCall(State &s, const char *name, uint32_t board) {
+  if (!s.recording) return;
   if (!s.calls.empty() && s.calls.back().name == name && s.calls.back().board == board) {
     ++s.calls.back().repeat;
   } else {
@@ -73,6 +75,7 @@ void reset() {
   s.calls.clear();
   s.frames.clear();
   s.receiveCalls = 0;
+  s.recording = true;
   s.handlers.clear();
   s.dpram.clear();
 }
@@ -160,6 +163,11 @@ void clearLog() {
   state().calls.clear();
   state().frames.clear();
   state().receiveCalls = 0;
+}
+
+void setRecording(bool on) {
+  std::lock_guard lock(state().mutex);
+  state().recording = on;
 }
 
 void writeDpram(uint32_t board, uint32_t offset, const std::vector<uint8_t> &bytes) {
@@ -270,7 +278,7 @@ int32_t TERNOX_SendCmd(uint32_t board, uint32_t port, const uint8_t *frame, uint
   fake::logCall(s, __func__, board);
   const int32_t rc = fake::resultOf(s, __func__);
   std::vector<uint8_t> bytes(frame, frame + length);
-  s.frames.push_back(fake::SentFrame{board, port, bytes, length, rc == 0});
+  if (s.recording) s.frames.push_back(fake::SentFrame{board, port, bytes, length, rc == 0});
   if (rc != 0) return rc;
   std::vector<fake::Reply> replies;
   if (!s.script.empty()) {

@@ -76,6 +76,9 @@ uint64_t receiveCalls();
 // Calls of `name` after the last call of `after` in the log.
 uint64_t callsAfterLast(const std::string &name, const std::string &after);
 void clearLog();
+// Call and frame recording, on by default; the benchmark turns it off so that
+// it measures the library rather than the log.
+void setRecording(bool on);
 
 // Dual-port memory, 8 KiB per board.
 void writeDpram(uint32_t board, uint32_t offset, const std::vector<uint8_t> &bytes);
