@@ -214,6 +214,11 @@ TEST(PdoCobId, ChangesThroughInvalidState) {
   EXPECT_EQ(h.downloadU32(0x1804, 1, 0x00000000), 0x06090030u);
   EXPECT_EQ(h.downloadU32(0x1804, 1, 0xA0000190), 0x06090030u);
   EXPECT_EQ(h.downloadU32(0x1804, 1, 0x00000800), 0x06090030u);
+  // The identifier of another valid PDO of the same direction: incompatible.
+  EXPECT_EQ(h.downloadU32(0x1804, 1, 0x00000285), 0x06040043u);
+  EXPECT_EQ(h.downloadU32(0x1804, 1, 0x00000205), 0u);  // an RPDO's id is fine
+  ASSERT_EQ(h.downloadU32(0x1404, 1, 0x80000000), 0u);
+  EXPECT_EQ(h.downloadU32(0x1404, 1, 0x00000305), 0x06040043u);
 }
 
 TEST(PdoCobId, EmcyIdChangesThroughInvalidState) {
