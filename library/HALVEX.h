@@ -8,7 +8,16 @@
  *
  * Board numbers are the boards' switch numbers 0..15, except for
  * HALVEX_TotalBoard and HALVEX_GetBoardSwitchNo, which count boards in
- * enumeration order.
+ * enumeration order. The per-board tables are indexed with the low 8 bits;
+ * a number whose low byte is above 15 is refused (see docs/result-codes.md).
+ *
+ * Threads: every function runs on the caller's thread and blocks it while it
+ * waits for the board. Only one command exchange per board may run at a time,
+ * so callers serialise their calls per board. HALVEX_ReadPDOCount,
+ * HALVEX_ReadPDOMessage, HALVEX_ReadEMCYCount and HALVEX_ReadEMCY may run
+ * alongside an exchange; each board's buffers are read from one thread at a
+ * time. The library takes no lock; the interrupt handler it installs runs on
+ * the driver's thread and fills the buffers without waiting.
  */
 #ifndef HALVEX_H
 #define HALVEX_H

@@ -19,7 +19,7 @@ namespace fake {
 // Result of the fake when nothing is pending, and of the 51 functions the
 // library never calls.
 constexpr int32_t kNothingPending = 1;
-constexpr int32_t kNotSupported = -1;
+constexpr int32_t kNotSupported = TERNOX_ERR_NOT_SUPPORTED;
 
 // One reply the firmware gives: its bytes, delivered after `afterPolls`
 // unsuccessful receive calls. `claimedLength`, when set, is the length the
