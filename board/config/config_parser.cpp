@@ -320,13 +320,7 @@ std::string_view defaultConfigText() {
   return kDefaultNetworkText;
 }
 
-ParseResult loadConfig(std::string *source) {
-  const char *path = std::getenv("TERNOX_CONFIG");
-  if (path == nullptr || *path == '\0') {
-    if (source) *source = "built-in default network";
-    return parseConfig(defaultConfigText());
-  }
-  if (source) *source = path;
+ParseResult loadConfigFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ParseResult r;
@@ -344,6 +338,16 @@ ParseResult loadConfig(std::string *source) {
     return r;
   }
   return parseConfig(text);
+}
+
+ParseResult loadConfig(std::string *source) {
+  const char *path = std::getenv("TERNOX_CONFIG");
+  if (path == nullptr || *path == '\0') {
+    if (source) *source = "built-in default network";
+    return parseConfig(defaultConfigText());
+  }
+  if (source) *source = path;
+  return loadConfigFile(path);
 }
 
 }  // namespace hvx::config

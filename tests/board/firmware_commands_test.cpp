@@ -267,6 +267,24 @@ TEST_F(PdoCommandTest, TxTypeCobIdChangeAndRemoval) {
   EXPECT_EQ((*info)[8], 0);  // no transmit PDO left
 }
 
+TEST_F(PdoCommandTest, NodeIsLearntAgainAfterItsBootUp) {
+  // The slave's PDOs change behind the master's back, then the node is reset.
+  onLoop([&] {
+    slave_->set32(0x1801, 1, 0x2C1);
+    return 0;
+  });
+  EXPECT_EQ(status({4, 1, 0x81}), 0);
+  const Bytes relearnt{0x80, 0, 0x81, 0, 1, 0, 0x01, 0x02, 2, 0, 0x81, 0x01, 0xC1, 0x02};
+  std::optional<Bytes> info;
+  for (int i = 0; i < 300 && info != relearnt; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    info = exchange({19, 1});
+  }
+  EXPECT_EQ(info, relearnt);
+  EXPECT_EQ(host_->pendingReplies(), 0u);                  // the firmware's own work sends no reply
+  EXPECT_EQ(onLoop([&] { return slave_->state; }), 0x7F);  // and does not start the node
+}
+
 TEST_F(PdoCommandTest, DynamicPdoWithEntryZeroTakesTheFirstFreeSlot) {
   EXPECT_EQ(status(cat({{10, 1}, le16(0x181), {1, 0}, {0, 0, 0, 0}})), 0);  // already there
   EXPECT_EQ(status(cat({{10, 1}, le16(0x2C1), {1, 0}, {0, 0, 0, 0}})), 0);
