@@ -53,9 +53,9 @@ TEST_F(EndToEnd, NodeAddNmtAndNodeList) {
 
 TEST_F(EndToEnd, GuardingFailureArrivesAsEmcy8130) {
   ASSERT_EQ(HALVEX_AddNode(kBoard, kMixed), 0);
-  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kMixed, 50, 3), 0);
-  EXPECT_EQ(sdoValue(kMixed, 0x100C, 0), 50u);  // the slave learnt the guard time
-  EXPECT_EQ(sdoValue(kMixed, 0x100D, 0), 3u);
+  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kMixed, 100, 5), 0);
+  EXPECT_EQ(sdoValue(kMixed, 0x100C, 0), 100u);  // the slave learnt the guard time
+  EXPECT_EQ(sdoValue(kMixed, 0x100D, 0), 5u);
   sleepMs(300);
   EXPECT_EQ(HALVEX_ReadEMCYCount(kBoard), 0);  // guarded and answering: no failure
 

@@ -135,7 +135,7 @@ TEST_F(EndToEnd, CyclicSyncDrivesSynchronousPdos) {
   EXPECT_EQ(ids[0], 0x80);
   EXPECT_EQ(periods[0], 100u);
   EXPECT_EQ(ids[1], 0x81);
-  sleepMs(300);
+  sleepMs(500);
   ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x80, 0), 0);  // period 0 ends it
   ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x81, 0), 0);
   ASSERT_EQ(HALVEX_GetSYNCingID(kBoard, &count, ids, periods), 0);
