@@ -176,7 +176,6 @@ class Parser {
           return fail("'socketcand' takes ADDRESS:PORT");
         }
         if (!number(spec.substr(colon + 1), 65535, v, "port")) return;
-        if (v == 0) return fail("port 0 is not allowed");
         endpoint.address = std::string(spec.substr(0, colon));
         endpoint.port = static_cast<std::uint16_t>(v);
       } else if (args != 0) {

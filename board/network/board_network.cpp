@@ -54,16 +54,22 @@ void BoardNetwork::start() {
       loop_.addStation(s.get());
     }
   });
-  if (config_.socketcand) {
-    can::SocketcandOptions options;
-    options.address = config_.socketcand->address;
-    options.port = config_.socketcand->port;
-    auto server = std::make_unique<can::SocketcandServer>(options, loop_.poster(), loop_.clock());
-    if (server->start(endpointProblem_)) {
-      socketcand_ = std::move(server);
-      addStation(socketcand_.get());
-    }
+  if (config_.socketcand) serveSocketcand(*config_.socketcand, endpointProblem_);
+}
+
+bool BoardNetwork::serveSocketcand(const config::SocketcandEndpoint &endpoint, std::string &error) {
+  if (socketcand_) {
+    error = "the board is served already at " + socketcand_->endpoint();
+    return false;
   }
+  can::SocketcandOptions options;
+  options.address = endpoint.address;
+  options.port = endpoint.port;
+  auto server = std::make_unique<can::SocketcandServer>(options, loop_.poster(), loop_.clock());
+  if (!server->start(error)) return false;
+  socketcand_ = std::move(server);
+  addStation(socketcand_.get());
+  return true;
 }
 
 std::string BoardNetwork::endpoint() const {

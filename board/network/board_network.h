@@ -54,6 +54,11 @@ class BoardNetwork {
 
   // Why the port is not the one asked for, if so (e.g. SocketCAN missing).
   const std::string &portProblem() const { return portProblem_; }
+  // Serves the bus on a socketcand endpoint (start() does it when the
+  // configuration has one). Returns false with the reason in `error`; one
+  // endpoint per board. Owner's thread, after start().
+  bool serveSocketcand(const config::SocketcandEndpoint &endpoint, std::string &error);
+
   // Where the socketcand endpoint serves ("ADDRESS:PORT"), empty if none;
   // why it could not be opened, if so. Valid after start().
   std::string endpoint() const;
