@@ -388,10 +388,9 @@ void MasterFirmware::onFrame(const CanFrame &frame, Micros now) {
   }
 }
 
-void MasterFirmware::onPdo(const PdoInfo &pdo, const CanFrame &frame, Micros at) {
-  auto &p = const_cast<PdoInfo &>(pdo);
-  p.lastData = frame.data;
-  p.lastLength = frame.dlc;
+void MasterFirmware::onPdo(PdoInfo &pdo, const CanFrame &frame, Micros at) {
+  pdo.lastData = frame.data;
+  pdo.lastLength = frame.dlc;
   delivery_.pushPdo(makePdoRecord(static_cast<std::uint16_t>(frame.id), frame.dlc,
                                   frame.data.data(), timeStamp(at)));
 }

@@ -163,7 +163,7 @@ class MasterFirmware : public can::CanStation {
 
   // Received frames.
   void reindex();
-  void onPdo(const PdoInfo &pdo, const CanFrame &frame, Micros at);
+  void onPdo(PdoInfo &pdo, const CanFrame &frame, Micros at);
   void onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFrame &frame);
   void onGuardFailure(std::uint8_t node);
   std::uint64_t timeStamp(Micros at) const;
