@@ -15,7 +15,7 @@ class TickStation : public can::CanStation {
  public:
   void onFrame(const can::CanFrame &, Micros) override {}
   Micros process(Micros now) override {
-    if (now >= next_) {
+    if (ticks.size() < 3 && now >= next_) {
       ticks.push_back(now);
       next_ = now + 2000;
     }
