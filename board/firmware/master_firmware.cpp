@@ -70,6 +70,12 @@ MasterFirmware::MasterFirmware(FirmwareHost &host, FirmwareTimeouts timeouts)
 
 void MasterFirmware::command(std::vector<std::uint8_t> frame, Micros now) {
   now_ = std::max(now_, now);
+  // A host that sends without collecting replies must not make the queue grow without end.
+  constexpr std::size_t kMaxQueuedCommands = 64;
+  if (commands_.size() >= kMaxQueuedCommands) {
+    host_.reply({kCommandQueueFull});
+    return;
+  }
   commands_.push_back({std::move(frame), false});
   pump();
 }

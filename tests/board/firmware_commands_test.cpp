@@ -47,6 +47,22 @@ TEST_F(FirmwareTest, FrameChecksComeBeforeAnyWork) {
   }
 }
 
+TEST_F(FirmwareTest, CommandsBeyondTheQueueAreRefusedAtOnce) {
+  MiniSlave &s = addSlave(2);
+  s.silent = true;  // every upload waits for its time-out
+  startMaster();
+  loop_.runSync([&] {
+    for (int i = 0; i < 70; ++i)
+      firmware_->command({6, 2, 0x40, 0x00, 0x10, 0}, loop_.now());
+  });
+  // One runs, 64 wait, the last five are refused before anything else answers.
+  for (int i = 0; i < 5; ++i) {
+    auto r = host_->nextReply();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, Bytes{firmware::kCommandQueueFull});
+  }
+}
+
 TEST_F(FirmwareTest, VersionIsTwoBytesAndStartSetsBitRate) {
   auto v = exchange({0});
   ASSERT_TRUE(v);
