@@ -25,6 +25,20 @@ TEST(EndToEndBoards, SwitchNumbersDifferFromEnumerationOrder) {
   EXPECT_EQ(HALVEX_CloseBoard(2), 0);
 }
 
+TEST_F(EndToEnd, NodeAddAtTheSlowestBitRate) {
+  // 10 kbit/s: every frame takes about 11 ms; learning the node still fits
+  // the library's poll budget and the firmware's SDO time-out.
+  ASSERT_EQ(HALVEX_InitMaster(kBoard, 0), 0);
+  ASSERT_EQ(HALVEX_AddNode(kBoard, kMixed), 0);
+  std::uint16_t sync = 0, emcy = 0, rx[252], tx[252];
+  std::uint8_t rxCount = 0, txCount = 0;
+  ASSERT_EQ(HALVEX_COBIDInfo(kBoard, kMixed, &sync, &emcy, &rxCount, rx, &txCount, tx), 0);
+  EXPECT_EQ(emcy, 0x80 + kMixed);
+  EXPECT_GE(txCount, 2);
+  Bytes name = sdoRead(kMixed, 0x1008, 0);
+  EXPECT_EQ(std::string(name.begin(), name.end()), "HVX Mixed I/O");
+}
+
 TEST_F(EndToEnd, NodeAddNmtAndNodeList) {
   EXPECT_EQ(HALVEX_AddNode(kBoard, 99), 37);  // nobody answers: the firmware's status
   ASSERT_EQ(HALVEX_AddNode(kBoard, kDigital), 0);
