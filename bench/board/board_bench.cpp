@@ -64,35 +64,50 @@ int run(const char *timing) {
   }
   double sdoRate = uploads / seconds(Clock::now() - start);
 
-  // A burst of transmit PDOs, drained as the library's users do.
-  while (HALVEX_ReadPDOCount(kBoard) > 0) {
+  // Transmit PDOs, drained as the library's users do. With bit timing one
+  // long burst (the bus paces it); instant frames outrun any reader, so there
+  // bursts of 200, which the ring of 255 holds, follow each other for 2 s.
+  auto readOne = [](hvx::can::CanFrame &frame, std::uint64_t &stamp) {
     std::uint16_t cob;
     std::uint8_t len, data[8];
     std::uint32_t hi, lo;
-    HALVEX_ReadPDOMessage(kBoard, &cob, &len, data, &hi, &lo);
+    if (HALVEX_ReadPDOMessage(kBoard, &cob, &len, data, &hi, &lo) != 0) return false;
+    stamp = (std::uint64_t{hi} << 32) | lo;
+    frame.id = cob;
+    frame.dlc = len;
+    for (int i = 0; i < len && i < 8; ++i)
+      frame.data[i] = data[i];
+    return true;
+  };
+  hvx::can::CanFrame sample, frame;
+  std::uint64_t stamp = 0, firstStamp = 0, lastStamp = 0;
+  while (readOne(frame, stamp)) {
   }
-  hvx::can::CanFrame sample;
   int received = 0;
-  std::uint64_t firstStamp = 0, lastStamp = 0;
-  TERNOX_SimulateFault(kBoard, kNode, TERNOX_FAULT_PDO_BURST, kBurst, 0);
+  int burst = real ? kBurst : 200;
   start = Clock::now();
   auto lastArrival = start;
-  while (received < kBurst && Clock::now() - lastArrival < std::chrono::seconds(1)) {
-    std::uint16_t cob;
-    std::uint8_t len, data[8];
-    std::uint32_t hi, lo;
-    if (HALVEX_ReadPDOMessage(kBoard, &cob, &len, data, &hi, &lo) != 0) continue;
-    std::uint64_t stamp = (std::uint64_t{hi} << 32) | lo;
-    if (received == 0) {
-      firstStamp = stamp;
-      sample.id = cob;
-      sample.dlc = len;
-      for (int i = 0; i < len && i < 8; ++i)
-        sample.data[i] = data[i];
+  bool stalled = false;
+  while (!stalled && (real ? received < kBurst : Clock::now() - start < std::chrono::seconds(2))) {
+    TERNOX_SimulateFault(kBoard, kNode, TERNOX_FAULT_PDO_BURST, static_cast<std::uint32_t>(burst),
+                         0);
+    for (int got = 0; got < burst;) {
+      if (!readOne(frame, stamp)) {
+        if (Clock::now() - lastArrival > std::chrono::seconds(1)) {
+          stalled = true;
+          break;
+        }
+        continue;
+      }
+      if (received == 0) {
+        sample = frame;
+        firstStamp = stamp;
+      }
+      lastStamp = stamp;
+      ++received;
+      ++got;
+      lastArrival = Clock::now();
     }
-    lastStamp = stamp;
-    ++received;
-    lastArrival = Clock::now();
   }
   double pdoRate = received / seconds(lastArrival - start);
   // The board's own time stamps (0.1 ms) show the rate on the bus itself.
@@ -117,10 +132,12 @@ int run(const char *timing) {
     std::printf("%-8s expedited SDO uploads/s  %8.0f   no bus limit\n", timing, sdoRate);
     std::printf("%-8s received PDO frames/s    %8.0f   no bus limit\n", timing, pdoRate);
   }
-  std::printf(
-      "%-8s   burst of %d: %d read while it came (the ring keeps the newest 255); "
-      "rate by the board's time stamps %.0f/s\n",
-      timing, kBurst, received, stampRate);
+  if (real) {
+    std::printf("%-8s   %d frames read; rate by the board's own time stamps %.0f/s\n", timing,
+                received, stampRate);
+  } else {
+    std::printf("%-8s   %d frames read in bursts of %d\n", timing, received, burst);
+  }
   HALVEX_ShutdownMaster(kBoard);
   HALVEX_CloseBoard(kBoard);
   return 0;
