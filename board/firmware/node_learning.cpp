@@ -56,6 +56,7 @@ void MasterFirmware::learnNode(std::uint8_t node, NodeDone done) {
   info->emcyCobId = static_cast<std::uint16_t>(0x80 + node);
   // Device type: any answer, even an abort, shows that the node is there.
   sdoUpload(node, 0x1000, 0, [this, node, info, done](const SdoResult &r) {
+    if (r.outcome == SdoResult::Outcome::kSendFailed) return done(kTransmitFailed, {});
     if (!answered(r)) return done(kNodeNoAnswer, {});
     sdoUpload(node, 0x1005, 0, [this, node, info, done](const SdoResult &r) {
       if (!answered(r)) return done(statusOf(r), {});

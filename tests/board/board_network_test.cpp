@@ -10,6 +10,7 @@
 
 #include "config/config_parser.h"
 #include "devices/simulated_slave.h"
+#include "firmware/master_firmware.h"
 #include "network/network.h"
 
 namespace hvx::network {
@@ -68,6 +69,24 @@ TEST(BoardNetwork, MissingSocketCanInterfaceLeavesABoardWithoutBus) {
   can::BusState state{};
   net.board(0).runOnLoop([&] { state = net.board(0).port().state(); });
   EXPECT_EQ(state, can::BusState::kNoInterface);
+
+  // A master on it starts, but cannot reach anyone: the port refuses every frame.
+  struct Host : firmware::FirmwareHost {
+    std::vector<std::vector<std::uint8_t>> replies;
+    void reply(std::vector<std::uint8_t> b) override { replies.push_back(std::move(b)); }
+    void writeDpram(std::uint32_t, const std::uint8_t *, std::size_t) override {}
+    void signal(std::uint8_t) override {}
+  } host;
+  firmware::MasterFirmware master(host);
+  net.board(0).addStation(&master);
+  net.board(0).runOnLoop([&] {
+    master.command({1, 7}, 0);
+    master.command({2, 5, 0, 0, 0}, 0);
+    master.command({9, 0x05, 0x02, 0, 1, 0xAA}, 0);
+  });
+  net.board(0).removeStation(&master);
+  EXPECT_EQ(host.replies, (std::vector<std::vector<std::uint8_t>>{
+                              {0}, {firmware::kTransmitFailed}, {firmware::kTransmitFailed}}));
 }
 
 }  // namespace
