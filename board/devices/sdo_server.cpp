@@ -151,6 +151,10 @@ void SdoServer::downloadSegment(const can::CanFrame &f, can::Micros now) {
   if (sizeIndicated_ && buffer_.size() > size_) {
     return abort(index_, subIndex_, sdo_abort::kLengthMismatch);
   }
+  // Without an indicated size, stop as soon as the object cannot hold the data.
+  if (od_.checkDownload(index_, subIndex_, buffer_.size()) == sdo_abort::kLengthTooHigh) {
+    return abort(index_, subIndex_, sdo_abort::kLengthTooHigh);
+  }
   const std::uint8_t response = kScsDownloadSegment | toggle_;
   toggle_ ^= kToggle;
   if (!last) {
