@@ -33,6 +33,12 @@ SdoServer::SdoServer(ObjectDictionary &od, std::uint8_t nodeId, FrameSender send
     : od_(od), nodeId_(nodeId), send_(std::move(send)) {}
 
 void SdoServer::addAbortFault(const SdoAbortFault &fault) {
+  for (SdoAbortFault &f : faults_) {
+    if (f.index == fault.index && f.subIndex == fault.subIndex) {
+      f.abortCode = fault.abortCode;  // the latest fault for an entry counts
+      return;
+    }
+  }
   faults_.push_back(fault);
 }
 

@@ -246,6 +246,8 @@ TEST(SdoServer, ConfiguredAndAddedFaults) {
   h.slave.addSdoAbort({0x6200, 1, 0x08000021});
   EXPECT_EQ(h.download(0x6200, 1, {0x55}).abortCode, 0x08000021u);
   EXPECT_EQ(h.slave.digitalOutput(1), 0);
+  h.slave.addSdoAbort({0x6200, 1, 0x06090030});  // replaces the first
+  EXPECT_EQ(h.download(0x6200, 1, {0x55}).abortCode, 0x06090030u);
   // Code 0: the request goes unanswered.
   h.slave.addSdoAbort({0x1018, 1, 0});
   EXPECT_TRUE(h.send(makeFrame(0x605, {0x40, 0x18, 0x10, 0x01, 0, 0, 0, 0})).empty());
