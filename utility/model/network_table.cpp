@@ -1,0 +1,211 @@
+#include "model/network_table.h"
+
+#include <QStringList>
+
+namespace hvx {
+
+namespace {
+
+std::unique_ptr<TextList> newList(TextList::Order order) {
+  return std::make_unique<TextList>(order);
+}
+
+}  // namespace
+
+void NetworkTable::initialState() {
+  for (BoardRecord &board : boards_) {
+    board.Detected = 0;
+    board.Active = 0;
+    board.NodeCount = 0;
+    board.BaudIndex = 0;
+    board.EmcyList.reset();
+    board.SyncSlots = {};
+    board.TreeNode = nullptr;
+    board.ReceiveThread = nullptr;
+    for (NodeRecord &node : board.Nodes)
+      node = NodeRecord{};
+  }
+}
+
+bool NetworkTable::detectBoard(int switchNo) {
+  if (!validBoard(switchNo)) return false;
+  BoardRecord &board = boards_[switchNo];
+  board.Detected = 1;
+  if (!board.EmcyList) board.EmcyList = newList(TextList::Order::Unsorted);
+  board.SyncSlots = {};
+  return true;
+}
+
+void NetworkTable::activateBoard(int switchNo, std::uint8_t baudIndex) {
+  BoardRecord &board = boards_[switchNo];
+  board.Active = 1;
+  board.NodeCount = 0;
+  board.BaudIndex = baudIndex;
+}
+
+void NetworkTable::closeBoard(int switchNo) {
+  BoardRecord &board = boards_[switchNo];
+  for (int id = 1; id < kNodeCount; ++id) {
+    NodeRecord &node = board.Nodes[id];
+    if (node.Present) cleanUpNode(node);
+    // The EMCY history goes with the board (a removed node only keeps it
+    // while its board stays on line), also that of nodes removed earlier.
+    node.EmcyCount = 0;
+    node.EmcyHead = 0;
+    node.EmcyTexts = {};
+  }
+  board.Active = 0;
+  board.NodeCount = 0;
+  board.BaudIndex = 0;
+  if (board.EmcyList) board.EmcyList->clear();
+  board.TreeNode = nullptr;
+}
+
+bool NetworkTable::addNode(int switchNo, int nodeId) {
+  if (!validBoard(switchNo) || !validNodeId(nodeId)) return false;
+  BoardRecord &board = boards_[switchNo];
+  NodeRecord &node = board.Nodes[nodeId];
+  if (node.Present) return false;
+  node.Present = 1;
+  node.NmtState = kNmtOperational;
+  ++board.NodeCount;
+  node.RxMsgList = newList(TextList::Order::Sorted);
+  node.RxHistoryList = newList(TextList::Order::Sorted);
+  node.SdoList = newList(TextList::Order::Sorted);
+  node.TxMsgList = newList(TextList::Order::Sorted);
+  node.SdoResponseList = newList(TextList::Order::Unsorted);
+  node.SdoResponseCount = 0;
+  return true;
+}
+
+bool NetworkTable::removeNode(int switchNo, int nodeId) {
+  if (!validBoard(switchNo) || !validNodeId(nodeId)) return false;
+  BoardRecord &board = boards_[switchNo];
+  NodeRecord &node = board.Nodes[nodeId];
+  if (!node.Present) return false;
+  cleanUpNode(node);
+  if (board.NodeCount > 0) --board.NodeCount;
+  return true;
+}
+
+// Everything node removal and board close share. The slots are walked in
+// index order; all 32 are looked at (not only until the count reaches 0) so
+// that a count that disagrees with the slots can never leave a used slot,
+// and its lists, behind an absent node.
+void NetworkTable::cleanUpNode(NodeRecord &node) {
+  node.Present = 0;
+  node.RxMsgList.reset();
+  node.RxHistoryList.reset();
+  node.TxMsgList.reset();
+  node.SdoList.reset();
+  node.SdoResponseList.reset();
+  node.GuardTime = 0;
+  node.NmtState = kNmtNone;
+  for (PdoDirection direction : {PdoDirection::Rx, PdoDirection::Tx}) {
+    std::uint8_t &count = node.pdoCount(direction);
+    for (PdoRecord &pdo : node.pdos(direction)) {
+      if (!pdo.used()) continue;
+      freePdoSlot(pdo);
+      if (count > 0) --count;
+    }
+    count = 0;
+  }
+  node.TreeNode = nullptr;
+  node.SyncTreeNode = nullptr;
+  node.EmcyTreeNode = nullptr;
+  node.RxFolderNode = nullptr;
+  node.TxFolderNode = nullptr;
+}
+
+void NetworkTable::freePdoSlot(PdoRecord &pdo) {
+  pdo.CobId = 0;
+  pdo.DataLength = 0;
+  pdo.MsgList.reset();
+  pdo.HistoryList.reset();
+  pdo.TreeNode = nullptr;
+}
+
+void NetworkTable::createPdoLists(PdoRecord &pdo, PdoDirection direction) {
+  if (direction == PdoDirection::Rx) {
+    pdo.MsgList = newList(TextList::Order::Unsorted);
+    pdo.HistoryList = newList(TextList::Order::Unsorted);
+  } else {
+    pdo.MsgList = newList(TextList::Order::Sorted);
+    pdo.HistoryList.reset();
+  }
+}
+
+std::optional<int> NetworkTable::activeBoardAt(int k) const {
+  if (k < 0) return std::nullopt;
+  for (int s = 0; s < kBoardCount; ++s) {
+    if (boards_[s].Detected && boards_[s].Active && k-- == 0) return s;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> NetworkTable::idleBoardAt(int k) const {
+  if (k < 0) return std::nullopt;
+  for (int s = 0; s < kBoardCount; ++s) {
+    if (boards_[s].Detected && !boards_[s].Active && k-- == 0) return s;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> NetworkTable::lowestActiveBoard() const {
+  return activeBoardAt(0);
+}
+
+int NetworkTable::firstFreePdoSlot(const NodeRecord &node, PdoDirection direction) {
+  const auto &pdos = node.pdos(direction);
+  for (int slot = 0; slot < kPdoSlotCount; ++slot) {
+    if (!pdos[slot].used()) return slot;
+  }
+  return kNoPdoSlot;
+}
+
+int NetworkTable::pdoSlotByCobId(const NodeRecord &node, PdoDirection direction,
+                                 std::uint16_t cobId) {
+  if (cobId == 0) return kNoPdoSlot;
+  const auto &pdos = node.pdos(direction);
+  for (int slot = 0; slot < kPdoSlotCount; ++slot) {
+    if (pdos[slot].CobId == cobId) return slot;
+  }
+  return kNoPdoSlot;
+}
+
+void NetworkTable::addEmcyText(NodeRecord &node, const QString &text) {
+  if (node.EmcyCount < kEmcyTextCount) {
+    node.EmcyTexts[node.EmcyCount] = text;
+    ++node.EmcyCount;
+    node.EmcyHead = 0;
+    return;
+  }
+  const int head = node.EmcyHead % kEmcyTextCount;
+  node.EmcyTexts[head] = text;
+  node.EmcyHead = static_cast<std::uint8_t>((head + 1) % kEmcyTextCount);
+}
+
+QStringList NetworkTable::emcyTexts(const NodeRecord &node) {
+  QStringList texts;
+  const int count = node.EmcyCount < kEmcyTextCount ? node.EmcyCount : kEmcyTextCount;
+  for (int k = 0; k < count; ++k)
+    texts.append(node.EmcyTexts[(node.EmcyHead + k) % kEmcyTextCount]);
+  return texts;
+}
+
+std::optional<int> nodeIdFromTreeLabel(const QString &label) {
+  static const QString prefix = QStringLiteral("Node ");
+  if (!label.startsWith(prefix)) return std::nullopt;
+  QString digits = label.mid(prefix.size());
+  const qsizetype colon = digits.indexOf(QLatin1Char(':'));
+  if (colon >= 0) digits.truncate(colon);
+  digits.truncate(4);
+  digits = digits.trimmed();
+  if (digits.isEmpty()) return std::nullopt;
+  for (QChar c : digits) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  }
+  return digits.toInt();
+}
+
+}  // namespace hvx

@@ -1,0 +1,235 @@
+// The network table: the utility's picture of every board, node and PDO it
+// drives, with the per-node and per-PDO message lists.
+//
+// 16 BoardRecord (indexed by switch number) x 128 NodeRecord (indexed by
+// node id; id 0 is never used) x 32 receive + 32 transmit PdoRecord. The
+// table is one fixed block of about 10 MB that is never resized: allocate it
+// once (a static object or std::make_unique), not on the stack. Adding a
+// node or PDO allocates only its lists.
+//
+// Lists are owned by their record (std::unique_ptr<TextList>): created when
+// the node is added or the PDO placed, destroyed when the node is removed,
+// its board closed or the slot freed. A TextListModel showing a list that is
+// destroyed detaches itself, so no view reads a destroyed list.
+//
+// Count displays are not stored: a list's line count (TextList::count(),
+// TextListModel::countChanged) is what a "Message Cnt" display shows.
+//
+// Tree-item references are plain pointers to the items of the network tree,
+// owned by the tree. Code that deletes an item also clears the reference;
+// removeNode() and closeBoard() clear every reference of what they clean up,
+// after the caller has deleted the items.
+//
+// Thread contract: the table and everything in it belong to the
+// user-interface thread. Receive workers never touch it; their polls run on
+// the user-interface thread.
+#ifndef HVX_UTILITY_MODEL_NETWORK_TABLE_H
+#define HVX_UTILITY_MODEL_NETWORK_TABLE_H
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "model/text_list.h"
+
+class QTreeWidgetItem;
+
+namespace hvx {
+
+class TReceiveThread;
+
+constexpr int kBoardCount = 16;
+constexpr int kNodeCount = 128;
+constexpr int kPdoSlotCount = 32;
+constexpr int kEmcyTextCount = 10;
+constexpr int kSyncSlotCount = 5;
+constexpr int kMappingEntryCount = 8;
+// Returned by the PDO slot lookups when no slot qualifies.
+constexpr int kNoPdoSlot = kPdoSlotCount;
+
+enum class PdoDirection { Rx, Tx };
+
+// NMT states as recorded in NodeRecord::NmtState.
+constexpr std::uint8_t kNmtNone = 0;
+constexpr std::uint8_t kNmtStopped = 4;
+constexpr std::uint8_t kNmtOperational = 5;
+constexpr std::uint8_t kNmtPreOperational = 127;
+
+struct PdoRecord {
+  std::uint16_t CobId = 0;  // 0 marks a free slot
+  std::uint8_t TxType = 0;
+  std::uint16_t EventTimer = 0;  // transmit PDOs only
+  std::uint8_t EntryCount = 0;
+  std::uint8_t DataLength = 0;
+  std::array<std::uint8_t, kMappingEntryCount> EntryBits{};
+  std::array<std::uint8_t, kMappingEntryCount> EntrySubIndex{};
+  std::array<std::uint8_t, kMappingEntryCount> EntryIndexLo{};
+  std::array<std::uint8_t, kMappingEntryCount> EntryIndexHi{};
+  // Receive PDOs: history of sent messages (unsorted).
+  std::unique_ptr<TextList> HistoryList;
+  // Receive PDOs: prepared messages (unsorted). Transmit PDOs: received
+  // messages (sorted); its count is the "Message Cnt" display.
+  std::unique_ptr<TextList> MsgList;
+  QTreeWidgetItem *TreeNode = nullptr;  // "0x" + hex COB-ID
+
+  bool used() const { return CobId != 0; }
+};
+
+struct NodeRecord {
+  std::uint8_t Present = 0;
+  std::uint8_t DoCount = 0;
+  std::uint8_t AoCount = 0;
+  std::uint8_t DiCount = 0;
+  std::uint8_t AiCount = 0;
+  QTreeWidgetItem *TreeNode = nullptr;  // "Node %d: %s" or "Node " + id
+  std::uint16_t SyncCobId = 0;
+  QTreeWidgetItem *SyncTreeNode = nullptr;  // "CSYNC ID: 0x" + hex
+  std::uint16_t EmcyCobId = 0;
+  QTreeWidgetItem *EmcyTreeNode = nullptr;  // "EMCY ID: 0x" + hex
+  std::uint8_t EmcyCount = 0;               // valid texts in EmcyTexts, 0..10
+  std::uint8_t EmcyHead = 0;                // index of the oldest text, 0..9
+  std::array<QString, kEmcyTextCount> EmcyTexts;
+  QTreeWidgetItem *RxFolderNode = nullptr;  // "Rx PDO:"
+  std::uint8_t RxPdoCount = 0;
+  std::array<PdoRecord, kPdoSlotCount> RxPdo;
+  std::unique_ptr<TextList> RxMsgList;      // sorted
+  std::unique_ptr<TextList> RxHistoryList;  // sorted
+  QTreeWidgetItem *TxFolderNode = nullptr;  // "Tx PDO:"
+  std::uint8_t TxPdoCount = 0;
+  std::array<PdoRecord, kPdoSlotCount> TxPdo;
+  // Every received PDO message of the node (sorted); its count is the
+  // node's "Message Cnt" display.
+  std::unique_ptr<TextList> TxMsgList;
+  std::unique_ptr<TextList> SdoList;          // sorted
+  std::unique_ptr<TextList> SdoResponseList;  // unsorted
+  std::uint32_t SdoResponseCount = 0;
+  std::uint16_t GuardTime = 0;
+  std::uint8_t NmtState = kNmtNone;
+
+  std::array<PdoRecord, kPdoSlotCount> &pdos(PdoDirection d) {
+    return d == PdoDirection::Rx ? RxPdo : TxPdo;
+  }
+  const std::array<PdoRecord, kPdoSlotCount> &pdos(PdoDirection d) const {
+    return d == PdoDirection::Rx ? RxPdo : TxPdo;
+  }
+  std::uint8_t &pdoCount(PdoDirection d) { return d == PdoDirection::Rx ? RxPdoCount : TxPdoCount; }
+};
+
+struct SyncSlot {
+  std::uint16_t CobId = 0;  // 0: entry unused
+  std::uint32_t PeriodMs = 0;
+};
+
+struct BoardRecord {
+  std::uint8_t Detected = 0;
+  std::uint8_t Active = 0;
+  std::uint8_t NodeCount = 0;  // nodes with Present = 1
+  std::uint8_t BaudIndex = 0;  // 0..7: 10 K .. 1000 K bps
+  // Received EMCY lines of the board (unsorted); exists for every detected
+  // board from detection to exit.
+  std::unique_ptr<TextList> EmcyList;
+  std::array<SyncSlot, kSyncSlotCount> SyncSlots{};
+  QTreeWidgetItem *TreeNode = nullptr;  // "CANopen Master Board %02d"
+  std::array<NodeRecord, kNodeCount> Nodes;
+  // The board's receive worker; owned by the program (see TReceiveThread).
+  TReceiveThread *ReceiveThread = nullptr;
+};
+
+class NetworkTable {
+ public:
+  NetworkTable() = default;
+  NetworkTable(const NetworkTable &) = delete;
+  NetworkTable &operator=(const NetworkTable &) = delete;
+
+  // Board by switch number 0..15 (not checked: callers pass valid numbers;
+  // use validBoard() for numbers from outside).
+  BoardRecord &board(int switchNo) { return boards_[switchNo]; }
+  const BoardRecord &board(int switchNo) const { return boards_[switchNo]; }
+  NodeRecord &node(int switchNo, int nodeId) { return boards_[switchNo].Nodes[nodeId]; }
+  const NodeRecord &node(int switchNo, int nodeId) const { return boards_[switchNo].Nodes[nodeId]; }
+  static bool validBoard(int switchNo) { return switchNo >= 0 && switchNo < kBoardCount; }
+  static bool validNodeId(int nodeId) { return nodeId >= 1 && nodeId < kNodeCount; }
+
+  // Initial state: no board detected or active, no node present, every
+  // COB-ID, guard time and NMT state 0, no EMCY text, no list. Lists and
+  // references of an earlier use are dropped (tree items must be gone).
+  void initialState();
+
+  // A board with this switch number was found at start-up: Detected = 1,
+  // its EmcyList is created (empty), its SYNC slots zeroed. Worker creation
+  // is the caller's. False for an invalid number.
+  bool detectBoard(int switchNo);
+
+  // Board brought on line: Active = 1, NodeCount = 0, BaudIndex.
+  void activateBoard(int switchNo, std::uint8_t baudIndex);
+
+  // Board taken off line: every present node is cleaned up as by
+  // removeNode(); every node of the board loses its EMCY texts (EmcyCount,
+  // EmcyHead 0, texts emptied), also one removed earlier;
+  // Active, NodeCount and BaudIndex become 0, EmcyList is emptied and the
+  // board's tree reference cleared. Pause the board's worker first and
+  // delete the board's tree item before calling this.
+  void closeBoard(int switchNo);
+
+  // Node added to the master: Present = 1, NmtState = operational,
+  // NodeCount + 1, fresh empty lists (RxMsgList, RxHistoryList, TxMsgList,
+  // SdoList sorted; SdoResponseList unsorted), SdoResponseCount = 0.
+  // False (and no change) for an invalid id or a node already present.
+  bool addNode(int switchNo, int nodeId);
+
+  // Node removed from the master: Present = 0, NodeCount - 1, the node's
+  // five lists destroyed, GuardTime and NmtState 0, every used PDO slot
+  // freed (counts end at 0), tree references cleared. EmcyCount, EmcyHead,
+  // EmcyTexts, SyncCobId and EmcyCobId stay. False if the node was not
+  // present. Delete the node's tree item before calling this.
+  bool removeNode(int switchNo, int nodeId);
+
+  // PDO slot freeing: CobId = 0, DataLength = 0, the slot's lists destroyed
+  // and its tree reference cleared. The node's PDO count is the caller's
+  // (removeNode() decrements it, a refresh takes the reported count).
+  static void freePdoSlot(PdoRecord &pdo);
+
+  // Creates the slot's fresh lists: receive PDOs MsgList and HistoryList
+  // (both unsorted), transmit PDOs MsgList (sorted). Replaces any old ones.
+  static void createPdoLists(PdoRecord &pdo, PdoDirection direction);
+
+  // Lookup 1: switch number of the k-th board (k from 0, switch numbers
+  // ascending) that is detected and active; nullopt when there is none.
+  std::optional<int> activeBoardAt(int k) const;
+  // Lookup 2: the same over detected boards that are not active.
+  std::optional<int> idleBoardAt(int k) const;
+  // Lowest detected and active switch number; nullopt when none is.
+  std::optional<int> lowestActiveBoard() const;
+
+  // Lookup 3: lowest slot index whose CobId is 0; kNoPdoSlot when all are used.
+  static int firstFreePdoSlot(const NodeRecord &node, PdoDirection direction);
+  // Lookup 4: lowest slot index whose CobId equals cobId; kNoPdoSlot when
+  // none does (and always for cobId 0, which marks free slots).
+  static int pdoSlotByCobId(const NodeRecord &node, PdoDirection direction, std::uint16_t cobId);
+
+  // Stores an EMCY text in the node's ring of the last ten: while fewer than
+  // ten are held it goes to index EmcyCount (EmcyHead 0), afterwards it
+  // overwrites the oldest and EmcyHead advances.
+  static void addEmcyText(NodeRecord &node, const QString &text);
+  // The node's EMCY texts, oldest first.
+  static QStringList emcyTexts(const NodeRecord &node);
+
+ private:
+  static void cleanUpNode(NodeRecord &node);
+
+  std::array<BoardRecord, kBoardCount> boards_;
+};
+
+// Lookup 5: node id from a tree label: the characters after the prefix
+// "Node ", up to the first ":" and at most 4 of them, read as a decimal
+// number. nullopt when the label has no such number. The id is not range
+// checked.
+std::optional<int> nodeIdFromTreeLabel(const QString &label);
+
+}  // namespace hvx
+
+#endif
