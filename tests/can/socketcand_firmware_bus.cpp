@@ -104,7 +104,8 @@ int main() {
       std::fflush(stdout);
       if (!failure.empty()) status = 1;
     }
-    exchange(board, {30});  // master stop
+    const std::uint8_t stop[] = {30};  // master stop: no reply comes
+    board.sendCommand(stop, sizeof stop);
   }
   network.removeStation(&server);
   server.stop();

@@ -88,7 +88,7 @@ def main():
         except subprocess.TimeoutExpired:
             proc.kill()
             failures.append("firmware bus did not stop")
-    if proc.returncode not in (0, None) and not failures:
+    if proc.returncode not in (0, None):
         failures.append(f"firmware bus exited with {proc.returncode}")
     for f in failures:
         print("FAIL:", f)
