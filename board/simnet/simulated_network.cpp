@@ -30,8 +30,11 @@ bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t 
       options.port = static_cast<std::uint16_t>(basePort + k);
     }
 
+    // This program opens the endpoint itself, whether configured or not.
+    config::BoardConfig unserved = b;
+    unserved.socketcand.reset();
     Board board;
-    board.network = std::make_unique<network::BoardNetwork>(b);
+    board.network = std::make_unique<network::BoardNetwork>(unserved);
     core::EventLoop &loop = board.network->loop();
     board.server = std::make_unique<can::SocketcandServer>(options, loop.poster(), loop.clock());
     std::string why;
