@@ -141,6 +141,8 @@ TEST(ReceiveThread, ClosingABoardWhileMessagesArriveIsSafe) {
   });
 
   TextListModel model;
+  int shownCount = -1;
+  QObject::connect(&model, &TextListModel::countChanged, [&](int n) { shownCount = n; });
   for (int round = 0; round < 3; ++round) {
     activate();
     model.setList(table->node(kBoard, 1).TxMsgList.get());
@@ -150,6 +152,8 @@ TEST(ReceiveThread, ClosingABoardWhileMessagesArriveIsSafe) {
     }));
     const NodeRecord &node = table->node(kBoard, 1);
     EXPECT_EQ(node.TxMsgList->count(), node.TxPdo[0].MsgList->count());
+    model.flush();
+    EXPECT_EQ(shownCount, node.TxMsgList->count());  // what the count display shows
     close();
     EXPECT_EQ(model.list(), nullptr);  // the shown list went with the board
     const long long pollsAtClose = worker.pollCount();
