@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -100,6 +101,24 @@ TEST(ReceiveThread, StopsCleanlyWhileBlockedHandingOverAPoll) {
   neverStarted.stop();
   neverStarted.resume();  // after stop: stays stopped
   EXPECT_FALSE(neverStarted.isRunning());
+}
+
+TEST(ReceiveThread, EndsWhenTheApplicationQuits) {
+  std::atomic<int> polls{0};
+  TReceiveThread worker(2, [&](int) {
+    if (++polls == 3) QCoreApplication::quit();
+  });
+  worker.resume();
+  QTimer bound;  // only ends the loop in a broken build
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::quit(); });
+  bound.start(10000);
+  QCoreApplication::exec();
+  EXPECT_TRUE(worker.isFinished());  // stopped on the way out, not left running
+  EXPECT_FALSE(worker.isPolling());
+  const int atQuit = polls.load();
+  runEventsFor(20);
+  EXPECT_EQ(polls.load(), atQuit);
 }
 
 // The whole path with the fake library: a producer thread keeps queueing
