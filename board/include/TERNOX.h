@@ -31,9 +31,6 @@ int32_t TERNOX_DPRAMReadByte(uint32_t board, uint32_t port, uint32_t offset, uin
 int32_t TERNOX_DPRAMReadMultiByte(uint32_t board, uint32_t port, uint32_t offset, uint8_t *dest,
                                   uint32_t count);
 
-/* Test doubles that only stand in for the twelve called functions define
- * TERNOX_CALLED_FUNCTIONS_ONLY and give the others signatures of their own. */
-#ifndef TERNOX_CALLED_FUNCTIONS_ONLY
 /*
  * The other driver functions. On the software board they do what has a
  * meaning there or return TERNOX_ERR_NOT_SUPPORTED (docs/firmware-status-codes.md).
@@ -93,7 +90,6 @@ int32_t TERNOX_Load_IntoDownloadMode(uint32_t board, ...);
 int32_t TERNOX_Load_CalculatedCRC(uint32_t board, ...);
 int32_t TERNOX_Load_DownloadInfo(uint32_t board, ...);
 int32_t TERNOX_Load_DownloadData(uint32_t board, ...);
-#endif /* TERNOX_CALLED_FUNCTIONS_ONLY */
 
 /* Results of the driver itself (firmware status bytes are 30..69). */
 #define TERNOX_ERR_NOT_SUPPORTED 200
