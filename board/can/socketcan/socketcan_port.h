@@ -1,0 +1,72 @@
+// A board's CAN port on a Linux SocketCAN interface (can0, vcan0, ...): a
+// CAN_RAW socket read by a thread of its own, whose frames are handed to the
+// attached stations on the board's loop thread.
+//
+// The interface's bit rate is set outside the program (ip link ... bitrate);
+// setBitRate on a link only records the rate the firmware asked for.
+//
+// Errors never block: a missing or downed interface reads as
+// BusState::kNoInterface, a bus-off reported by the controller as kBusOff, and
+// transmit then refuses frames instead of waiting.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "can/can_port.h"
+
+namespace hvx::can {
+
+class SocketCanPort : public CanPort {
+ public:
+  // Runs a task on the loop thread of the bus; callable from any thread.
+  using Post = std::function<void(std::function<void()>)>;
+  // The board's current time; called on the loop thread only.
+  using Now = std::function<Micros()>;
+
+  // Opens a CAN_RAW socket on interface `ifname`. Returns nullptr and a
+  // sentence in `error` when there is no such interface, it is not a CAN
+  // interface, or the system has no SocketCAN. An interface that exists but is
+  // down opens, with state kNoInterface until it comes up. Any thread.
+  static std::unique_ptr<SocketCanPort> open(const std::string &ifname, Post post, Now now,
+                                             std::string &error);
+
+  // Takes over `fd`, a non-blocking descriptor that reads and writes whole
+  // struct can_frame records like a CAN_RAW socket (tests use a SOCK_SEQPACKET
+  // socket pair). The interface check is skipped; the port closes `fd`.
+  static std::unique_ptr<SocketCanPort> adopt(int fd, const std::string &name, Post post, Now now);
+
+  // Stops the reader thread. Loop thread, or any thread once the loop has
+  // stopped. Stations still attached are forgotten, not called.
+  ~SocketCanPort() override;
+
+  SocketCanPort(const SocketCanPort &) = delete;
+  SocketCanPort &operator=(const SocketCanPort &) = delete;
+
+  // Loop thread only.
+  void attach(CanStation *station) override;
+  void detach(CanStation *station) override;
+
+  // Any thread.
+  BusState state() const override;
+  const std::string &interfaceName() const;
+  // The last bit rate a station set, in bits per second (0: none yet).
+  std::uint32_t bitRate() const;
+
+  struct Core;  // shared with tasks still queued on the loop
+
+ private:
+  explicit SocketCanPort(std::shared_ptr<Core> core);
+  static std::unique_ptr<SocketCanPort> start(int fd, const std::string &name, Post post, Now now,
+                                              bool checkInterface);
+  void readLoop();
+
+  std::shared_ptr<Core> core_;
+  std::thread reader_;
+};
+
+}  // namespace hvx::can

@@ -1,0 +1,107 @@
+#include "devices/device_objects.h"
+
+#include "devices/cob_ids.h"
+#include "devices/sdo_abort_codes.h"
+
+namespace hvx::devices {
+
+IoLayout ioLayoutOf(const SlaveConfig &config) {
+  IoLayout io;
+  const bool digital = config.kind != DeviceKind::kAnalog;
+  const bool analog = config.kind != DeviceKind::kDigital;
+  if (digital) {
+    io.digitalInputs = config.diGroups;
+    io.digitalOutputs = config.doGroups;
+  }
+  if (analog) {
+    io.analogInputs = config.aiChannels;
+    io.analogOutputs = config.aoChannels;
+  }
+  return io;
+}
+
+namespace {
+
+std::uint32_t deviceTypeOf(const IoLayout &io) {
+  // CiA 401 profile number with the I/O functionality bits in the additional information.
+  std::uint32_t type = 0x0191;
+  if (io.digitalInputs) type |= 0x00010000;
+  if (io.digitalOutputs) type |= 0x00020000;
+  if (io.analogInputs) type |= 0x00040000;
+  if (io.analogOutputs) type |= 0x00080000;
+  return type;
+}
+
+std::uint32_t productCodeOf(DeviceKind kind) {
+  switch (kind) {
+    case DeviceKind::kDigital:
+      return 0x01910001;
+    case DeviceKind::kAnalog:
+      return 0x01910002;
+    case DeviceKind::kMixed:
+      break;
+  }
+  return 0x01910003;
+}
+
+// An 11-bit COB-ID of the SYNC or EMCY object. Bit 30 asks a SYNC consumer
+// to produce SYNC, which these devices cannot (for EMCY it is reserved).
+std::uint32_t checkCobId(std::uint32_t value) {
+  if (value & (kCobIdExtended | 0x40000000u | 0x1FFFF800u)) return sdo_abort::kValueRange;
+  return 0;
+}
+
+void defineArray(ObjectDictionary &od, std::uint16_t index, std::uint8_t count, Access access,
+                 std::uint8_t size, Mappable mappable) {
+  if (count == 0) return;
+  od.define(index, 0, Access::kReadOnly, 1, count);
+  for (unsigned sub = 1; sub <= count; ++sub) {
+    od.define(index, static_cast<std::uint8_t>(sub), access, size, 0, mappable);
+  }
+}
+
+}  // namespace
+
+void defineCommunicationObjects(ObjectDictionary &od, const SlaveConfig &config) {
+  const IoLayout io = ioLayoutOf(config);
+  const std::uint8_t id = config.nodeId;
+
+  od.define(kDeviceType, 0, Access::kReadOnly, 4, deviceTypeOf(io));
+  od.define(kErrorRegister, 0, Access::kReadOnly, 1, 0);
+  od.define(kSyncCobId, 0, Access::kReadWrite, 4, kDefaultSyncCobId);
+  od.setCheck(kSyncCobId, [](std::uint8_t, std::uint32_t v) { return checkCobId(v); });
+  od.defineString(kDeviceName, 0, Access::kReadOnly, config.name);
+  od.defineString(kHardwareVersion, 0, Access::kReadOnly, "HW 1.0");
+  od.defineString(kSoftwareVersion, 0, Access::kReadOnly, "SW 1.0");
+  od.define(kGuardTime, 0, Access::kReadWrite, 2, 0);
+  od.define(kLifeTimeFactor, 0, Access::kReadWrite, 1, 0);
+
+  od.define(kEmcyCobId, 0, Access::kReadWrite, 4, kEmcyBase + id);
+  od.setCheck(kEmcyCobId, [&od](std::uint8_t, std::uint32_t v) -> std::uint32_t {
+    if (std::uint32_t code = checkCobId(v)) return code;
+    // The identifier of a valid EMCY only changes through the invalid state.
+    const std::uint32_t old = od.get(kEmcyCobId, 0);
+    const bool bothValid = !(old & kCobIdInvalid) && !(v & kCobIdInvalid);
+    if (bothValid && v != old) return sdo_abort::kValueRange;
+    return 0;
+  });
+
+  od.define(kHeartbeatTime, 0, Access::kReadWrite, 2, 0);
+
+  od.define(kIdentity, 0, Access::kReadOnly, 1, 4);
+  od.define(kIdentity, 1, Access::kReadOnly, 4, kVendorId);
+  od.define(kIdentity, 2, Access::kReadOnly, 4, productCodeOf(config.kind));
+  od.define(kIdentity, 3, Access::kReadOnly, 4, 0x00010000);
+  od.define(kIdentity, 4, Access::kReadOnly, 4, 0x48560000u | id);
+}
+
+void defineApplicationObjects(ObjectDictionary &od, const SlaveConfig &config) {
+  const IoLayout io = ioLayoutOf(config);
+  od.define(kRaiseEmergency, 0, Access::kWriteOnly, 2, 0);
+  defineArray(od, kDigitalInputs, io.digitalInputs, Access::kReadOnly, 1, Mappable::kTransmit);
+  defineArray(od, kDigitalOutputs, io.digitalOutputs, Access::kReadWrite, 1, Mappable::kReceive);
+  defineArray(od, kAnalogInputs, io.analogInputs, Access::kReadOnly, 2, Mappable::kTransmit);
+  defineArray(od, kAnalogOutputs, io.analogOutputs, Access::kReadWrite, 2, Mappable::kReceive);
+}
+
+}  // namespace hvx::devices

@@ -1,0 +1,54 @@
+// PDO communication and mapping parameters (0x1400/0x1600 receive,
+// 0x1800/0x1A00 transmit) with the checks of the CiA 301 PDO procedure.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "devices/object_dictionary.h"
+#include "devices/slave_config.h"
+
+namespace hvx::devices {
+
+// Parameter slots per direction; those without a default mapping are free
+// (invalid) so that a master can install its own PDOs there.
+inline constexpr unsigned kPdoSlots = 8;
+inline constexpr std::uint16_t kRpdoCommunication = 0x1400;
+inline constexpr std::uint16_t kRpdoMapping = 0x1600;
+inline constexpr std::uint16_t kTpdoCommunication = 0x1800;
+inline constexpr std::uint16_t kTpdoMapping = 0x1A00;
+inline constexpr unsigned kMaxMappedEntries = 8;
+inline constexpr unsigned kMaxPdoBits = 64;
+
+// Sub-indexes of a communication parameter object.
+inline constexpr std::uint8_t kPdoCobId = 1;
+inline constexpr std::uint8_t kPdoTransmissionType = 2;
+inline constexpr std::uint8_t kPdoInhibitTime = 3;  // transmit PDOs, 100 us units
+inline constexpr std::uint8_t kPdoEventTimer = 5;   // transmit PDOs, ms
+
+// Transmission types.
+inline constexpr std::uint8_t kTxSyncAcyclic = 0x00;
+inline constexpr std::uint8_t kTxSyncCyclicMax = 0xF0;
+inline constexpr std::uint8_t kTxRtrSync = 0xFC;
+inline constexpr std::uint8_t kTxRtrEvent = 0xFD;
+inline constexpr std::uint8_t kTxEventSpecific = 0xFE;
+inline constexpr std::uint8_t kTxEventProfile = 0xFF;
+
+// Defines all PDO parameter objects at their reset values, with the
+// predefined CiA 401 mapping for the I/O the device has.
+void definePdoObjects(ObjectDictionary &od, const SlaveConfig &config);
+
+struct MappedObject {
+  std::uint16_t index = 0;
+  std::uint8_t subIndex = 0;
+  std::uint8_t bits = 0;
+};
+MappedObject decodeMapping(std::uint32_t mapping);
+
+// Entries 1..sub0 of a mapping parameter object.
+std::vector<MappedObject> mappedObjects(const ObjectDictionary &od, std::uint16_t mappingIndex);
+
+// Abort code for mapping `mapping` into a PDO of `direction`, 0 if it may.
+std::uint32_t checkMappable(const ObjectDictionary &od, std::uint32_t mapping, Mappable direction);
+
+}  // namespace hvx::devices

@@ -1,0 +1,226 @@
+#include "devices/sdo_server.h"
+
+#include <algorithm>
+
+#include "devices/sdo_abort_codes.h"
+
+namespace hvx::devices {
+
+namespace {
+
+// Client command specifiers (bits 5-7 of byte 0).
+constexpr std::uint8_t kCcsDownloadSegment = 0;
+constexpr std::uint8_t kCcsInitiateDownload = 1;
+constexpr std::uint8_t kCcsInitiateUpload = 2;
+constexpr std::uint8_t kCcsUploadSegment = 3;
+constexpr std::uint8_t kCcsAbort = 4;
+
+// Server responses.
+constexpr std::uint8_t kScsDownloadSegment = 0x20;
+constexpr std::uint8_t kScsInitiateUpload = 0x40;
+constexpr std::uint8_t kScsInitiateDownload = 0x60;
+constexpr std::uint8_t kAbort = 0x80;
+
+constexpr std::uint8_t kToggle = 0x10;
+
+std::uint16_t indexOf(const can::CanFrame &f) {
+  return static_cast<std::uint16_t>(f.data[1] | f.data[2] << 8);
+}
+
+}  // namespace
+
+SdoServer::SdoServer(ObjectDictionary &od, std::uint8_t nodeId, FrameSender send)
+    : od_(od), nodeId_(nodeId), send_(std::move(send)) {}
+
+void SdoServer::addAbortFault(const SdoAbortFault &fault) {
+  faults_.push_back(fault);
+}
+
+const SdoAbortFault *SdoServer::faultFor(std::uint16_t index, std::uint8_t subIndex) const {
+  for (const SdoAbortFault &f : faults_) {
+    if (f.index == index && f.subIndex == subIndex) return &f;
+  }
+  return nullptr;
+}
+
+void SdoServer::reset() {
+  mode_ = Mode::kIdle;
+  buffer_.clear();
+  deadline_ = can::kNever;
+}
+
+void SdoServer::respondRaw(const std::array<std::uint8_t, 8> &data) {
+  can::CanFrame f;
+  f.id = kSdoResponseBase + nodeId_;
+  f.dlc = 8;
+  f.data = data;
+  send_(f);
+}
+
+void SdoServer::respond(std::uint8_t command, std::uint32_t value) {
+  respondRaw({command, static_cast<std::uint8_t>(index_), static_cast<std::uint8_t>(index_ >> 8),
+              subIndex_, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+              static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)});
+}
+
+void SdoServer::abort(std::uint16_t index, std::uint8_t subIndex, std::uint32_t code) {
+  index_ = index;
+  subIndex_ = subIndex;
+  respond(kAbort, code);
+  reset();
+}
+
+void SdoServer::onRequest(const can::CanFrame &frame, can::Micros now) {
+  if (frame.dlc == 0) return;
+  // Bytes beyond a short frame's length count as zero.
+  can::CanFrame f = frame;
+  std::fill(f.data.begin() + f.dlc, f.data.end(), std::uint8_t{0});
+  switch (f.data[0] >> 5) {
+    case kCcsInitiateDownload:
+      initiateDownload(f, now);
+      break;
+    case kCcsDownloadSegment:
+      downloadSegment(f, now);
+      break;
+    case kCcsInitiateUpload:
+      initiateUpload(f, now);
+      break;
+    case kCcsUploadSegment:
+      uploadSegment(f, now);
+      break;
+    case kCcsAbort:
+      reset();  // the client gave up: no answer
+      break;
+    default:  // block transfers and reserved specifiers
+      abort(indexOf(f), f.data[3], sdo_abort::kUnknownCommand);
+      break;
+  }
+}
+
+void SdoServer::initiateDownload(const can::CanFrame &f, can::Micros now) {
+  reset();  // a new request replaces any transfer in progress
+  const std::uint16_t index = indexOf(f);
+  const std::uint8_t sub = f.data[3];
+  if (const SdoAbortFault *fault = faultFor(index, sub)) {
+    if (fault->abortCode != 0) abort(index, sub, fault->abortCode);
+    return;
+  }
+  const bool expedited = f.data[0] & 0x02;
+  const bool sizeIndicated = f.data[0] & 0x01;
+  if (expedited) {
+    std::size_t length = 4;
+    if (sizeIndicated) {
+      length = 4 - ((f.data[0] >> 2) & 0x03);
+    } else if (const OdEntry *e = od_.entry(index, sub);
+               e != nullptr && e->size >= 1 && e->size <= 4) {
+      length = e->size;  // size unspecified: take what the object holds
+    }
+    std::vector<std::uint8_t> value(f.data.begin() + 4, f.data.begin() + 4 + length);
+    if (std::uint32_t code = od_.write(index, sub, value)) return abort(index, sub, code);
+    index_ = index;
+    subIndex_ = sub;
+    respond(kScsInitiateDownload);
+    return;
+  }
+  std::optional<std::size_t> size;
+  if (sizeIndicated) {
+    size = static_cast<std::size_t>(f.data[4] | f.data[5] << 8 | f.data[6] << 16 |
+                                    static_cast<std::uint32_t>(f.data[7]) << 24);
+  }
+  if (std::uint32_t code = od_.checkDownload(index, sub, size)) return abort(index, sub, code);
+  if (size && *size > kMaxDownload) return abort(index, sub, sdo_abort::kOutOfMemory);
+  mode_ = Mode::kDownload;
+  index_ = index;
+  subIndex_ = sub;
+  toggle_ = 0;
+  sizeIndicated_ = sizeIndicated;
+  size_ = size.value_or(0);
+  deadline_ = now + kSegmentTimeout;
+  respond(kScsInitiateDownload);
+}
+
+void SdoServer::downloadSegment(const can::CanFrame &f, can::Micros now) {
+  if (mode_ != Mode::kDownload) return abort(index_, subIndex_, sdo_abort::kUnknownCommand);
+  if ((f.data[0] & kToggle) != toggle_) return abort(index_, subIndex_, sdo_abort::kToggleBit);
+  const std::size_t length = 7 - ((f.data[0] >> 1) & 0x07);
+  const bool last = f.data[0] & 0x01;
+  if (buffer_.size() + length > kMaxDownload) {
+    return abort(index_, subIndex_, sdo_abort::kOutOfMemory);
+  }
+  buffer_.insert(buffer_.end(), f.data.begin() + 1, f.data.begin() + 1 + length);
+  if (sizeIndicated_ && buffer_.size() > size_) {
+    return abort(index_, subIndex_, sdo_abort::kLengthMismatch);
+  }
+  const std::uint8_t response = kScsDownloadSegment | toggle_;
+  toggle_ ^= kToggle;
+  if (!last) {
+    deadline_ = now + kSegmentTimeout;
+    respondRaw({response});
+    return;
+  }
+  if (sizeIndicated_ && buffer_.size() != size_) {
+    return abort(index_, subIndex_, sdo_abort::kLengthMismatch);
+  }
+  if (std::uint32_t code = od_.write(index_, subIndex_, buffer_)) {
+    return abort(index_, subIndex_, code);
+  }
+  reset();
+  respondRaw({response});
+}
+
+void SdoServer::initiateUpload(const can::CanFrame &f, can::Micros now) {
+  reset();
+  const std::uint16_t index = indexOf(f);
+  const std::uint8_t sub = f.data[3];
+  if (const SdoAbortFault *fault = faultFor(index, sub)) {
+    if (fault->abortCode != 0) abort(index, sub, fault->abortCode);
+    return;
+  }
+  std::vector<std::uint8_t> value;
+  if (std::uint32_t code = od_.read(index, sub, value)) return abort(index, sub, code);
+  index_ = index;
+  subIndex_ = sub;
+  if (!value.empty() && value.size() <= 4) {
+    const auto unused = static_cast<std::uint8_t>(4 - value.size());
+    std::array<std::uint8_t, 8> data{
+        static_cast<std::uint8_t>(kScsInitiateUpload | 0x03 | unused << 2),
+        static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8), sub};
+    std::copy(value.begin(), value.end(), data.begin() + 4);
+    respondRaw(data);
+    return;
+  }
+  // Longer values and empty strings go segmented, with their size indicated.
+  buffer_ = std::move(value);
+  mode_ = Mode::kUpload;
+  toggle_ = 0;
+  offset_ = 0;
+  deadline_ = now + kSegmentTimeout;
+  respond(kScsInitiateUpload | 0x01, static_cast<std::uint32_t>(buffer_.size()));
+}
+
+void SdoServer::uploadSegment(const can::CanFrame &f, can::Micros now) {
+  if (mode_ != Mode::kUpload) return abort(index_, subIndex_, sdo_abort::kUnknownCommand);
+  if ((f.data[0] & kToggle) != toggle_) return abort(index_, subIndex_, sdo_abort::kToggleBit);
+  const std::size_t length = std::min<std::size_t>(7, buffer_.size() - offset_);
+  const bool last = offset_ + length == buffer_.size();
+  std::array<std::uint8_t, 8> data{};
+  data[0] = static_cast<std::uint8_t>(toggle_ | (7 - length) << 1 | (last ? 1 : 0));
+  std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(offset_), length, data.begin() + 1);
+  offset_ += length;
+  toggle_ ^= kToggle;
+  if (last) {
+    reset();
+  } else {
+    deadline_ = now + kSegmentTimeout;
+  }
+  respondRaw(data);
+}
+
+can::Micros SdoServer::process(can::Micros now) {
+  if (mode_ == Mode::kIdle) return can::kNever;
+  if (now < deadline_) return deadline_;
+  abort(index_, subIndex_, sdo_abort::kTimeout);
+  return can::kNever;
+}
+
+}  // namespace hvx::devices

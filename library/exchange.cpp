@@ -1,0 +1,69 @@
+#include "exchange.h"
+
+#include <cstring>
+
+#include "driver_binding.h"
+#include "pause.h"
+
+namespace hvx {
+namespace {
+
+bool accepts(const ExchangeRules &rules, const uint8_t *reply, uint16_t length) {
+  switch (rules.rule) {
+    case ReplyRule::Status:
+      return length == 1;
+    case ReplyRule::Any:
+      return true;
+    case ReplyRule::Exact:
+      return length == rules.exactLength;
+    case ReplyRule::NonEmpty:
+      return length >= 1;
+    case ReplyRule::SdoUpload:
+      if (length == 1 || length > 4) return true;
+      // Bytes 1..3 are only compared when the reply carries them.
+      return length == 4 && le16(reply + 1) == rules.sdoIndex && reply[3] == rules.sdoSubIndex;
+  }
+  return false;
+}
+
+}  // namespace
+
+Frame &Frame::bytes(const uint8_t *data, size_t count) {
+  if (count > 0) std::memcpy(bytes_ + length_, data, count);
+  length_ += uint32_t(count);
+  return *this;
+}
+
+void flushReplies(uint32_t board, uint32_t count) {
+  ReplyBuffer scratch;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint16_t length = 0;
+    (void)driver::receiveCmd(board, scratch, &length);
+  }
+}
+
+int32_t exchangeCommand(uint32_t board, const Frame &frame, const ExchangeRules &rules,
+                        uint8_t *reply, uint16_t *replyLength) {
+  flushReplies(board, rules.flushCount);
+  pause::sleepMs(rules.sleepsBefore);
+  if (driver::sendCmd(board, frame.data(), frame.length()) != 0) return rules.refusedCode;
+
+  uint32_t polls = 0;
+  for (;;) {
+    uint16_t length = 0;
+    if (driver::receiveCmd(board, reply, &length) == 0) {
+      // A driver claiming more than the buffer holds is never believed.
+      if (length > HALVEX_MAX_REPLY) return HALVEX_ERR_BAD_REPLY;
+      if (accepts(rules, reply, length)) {
+        *replyLength = length;
+        break;
+      }
+    }
+    pause::yieldSlice();
+    if (++polls >= rules.pollLimit) return HALVEX_ERR_TIMEOUT;
+  }
+  pause::sleepMs(rules.sleepsAfter);
+  return HALVEX_OK;
+}
+
+}  // namespace hvx

@@ -1,0 +1,142 @@
+// Master start and stop, CAN status, nodes, NMT and guarding.
+// Application thread; one exchange per board at a time.
+#include <cstring>
+
+#include "HALVEX.h"
+#include "board_state.h"
+#include "driver_binding.h"
+#include "exchange.h"
+#include "receive_rings.h"
+
+using namespace hvx;
+
+namespace {
+
+// NMT commands after which the node needs longer before it answers again.
+constexpr uint8_t kNmtResetNode = 0x81;
+constexpr uint8_t kNmtResetCommunication = 0x82;
+
+ExchangeRules statusRules(uint32_t pollLimit) {
+  ExchangeRules rules;
+  rules.rule = ReplyRule::Status;
+  rules.pollLimit = pollLimit;
+  return rules;
+}
+
+// Adding a node waits for its boot-up, which takes longer on slow buses.
+uint32_t addNodePollLimit(uint8_t baudCode) {
+  if (baudCode <= 1) return 2000001;
+  if (baudCode == 2) return 1000001;
+  if (baudCode <= 4) return 500001;
+  return 300001;
+}
+
+// Exchanges a status command and returns the status byte.
+int32_t statusCommand(uint32_t board, const Frame &frame, const ExchangeRules &rules) {
+  ReplyBuffer reply;
+  uint16_t length = 0;
+  if (const int32_t rc = exchangeCommand(board, frame, rules, reply, &length)) return rc;
+  return reply[0];
+}
+
+}  // namespace
+
+int32_t HALVEX_InitMaster(uint32_t board, uint8_t baudCode) {
+  if (!boardActive(board)) return HALVEX_ERR_BOARD_NOT_ACTIVE;
+  rings::resetIndices(board);
+  if (driver::installUserIsr(board, &rings::handleBoardInterrupt) != 0) {
+    return HALVEX_ERR_MASTER_NOT_STARTED;
+  }
+  setMasterBaudCode(baudCode);
+  ReplyBuffer reply;
+  uint16_t length = 0;
+  if (const int32_t rc = exchangeCommand(board, Frame(kCmdInitMaster).u8(baudCode),
+                                         statusRules(kPolls100k), reply, &length)) {
+    return rc;
+  }
+  if (reply[0] != 0) return HALVEX_ERR_MASTER_START;
+  setMasterStarted(board, true);
+  return HALVEX_OK;
+}
+
+int32_t HALVEX_ShutdownMaster(uint32_t board) {
+  if (const int32_t rc = driver::ensureBound()) return rc;
+  if (!hasBoardRow(board)) return HALVEX_ERR_BAD_BOARD;
+  flushReplies(board, 1);
+  const Frame frame(kCmdShutdownMaster);
+  if (driver::sendCmd(board, frame.data(), frame.length()) != 0) return HALVEX_ERR_SHUTDOWN_SEND;
+  setMasterStarted(board, false);
+  return HALVEX_OK;
+}
+
+int32_t HALVEX_GetCANStatus(uint32_t board, uint8_t *status) {
+  if (const int32_t rc = driver::ensureBound()) return rc;
+  if (!hasBoardRow(board)) return HALVEX_ERR_BAD_BOARD;
+  uint8_t value = 0;
+  const int32_t rc = driver::status(board, &value);
+  if (rc == 0) *status = value;
+  return rc;
+}
+
+int32_t HALVEX_AddNode(uint32_t board, uint8_t node) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
+  ExchangeRules rules = statusRules(addNodePollLimit(masterBaudCode()));
+  rules.flushCount = 100;
+  rules.sleepsAfter = 50;
+  return statusCommand(board, Frame(kCmdAddNode).u8(node).u8(0).u8(0).u8(0), rules);
+}
+
+int32_t HALVEX_RemoveNode(uint32_t board, uint8_t node) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
+  return statusCommand(board, Frame(kCmdRemoveNode).u8(node), statusRules(kPolls100k));
+}
+
+int32_t HALVEX_NMTChangeState(uint32_t board, uint8_t node, uint8_t command) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
+  ExchangeRules rules = statusRules(kPolls100k);
+  rules.sleepsAfter = (command == kNmtResetNode || command == kNmtResetCommunication) ? 50 : 5;
+  return statusCommand(board, Frame(kCmdNmtChangeState).u8(node).u8(command), rules);
+}
+
+int32_t HALVEX_NMTGetState(uint32_t board, uint8_t node, uint8_t *state) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
+  ExchangeRules rules;
+  rules.rule = ReplyRule::Any;
+  rules.pollLimit = kPolls100k;
+  rules.sleepsBefore = 10;
+  ReplyBuffer reply;
+  uint16_t length = 0;
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(kCmdNmtGetState).u8(node), rules, reply, &length)) {
+    return rc;
+  }
+  if (length == 1) return reply[0];
+  if (length < 2) return HALVEX_ERR_BAD_REPLY;
+  *state = reply[1];
+  return HALVEX_OK;
+}
+
+int32_t HALVEX_NMTGuarding(uint32_t board, uint8_t node, uint16_t guardTime,
+                           uint8_t lifeTimeFactor) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
+  // A factor of 0 would make the life time 0; the firmware gets at least 1.
+  const uint8_t factor = lifeTimeFactor == 0 ? 1 : lifeTimeFactor;
+  return statusCommand(board, Frame(kCmdNmtGuarding).u8(node).u16(guardTime).u8(factor),
+                       statusRules(kPolls50k));
+}
+
+int32_t HALVEX_GetNodeList(uint32_t board, uint8_t *list) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
+  ExchangeRules rules;
+  rules.rule = ReplyRule::Exact;
+  rules.exactLength = HALVEX_NODE_LIST_SIZE;
+  rules.pollLimit = kPolls50k;
+  rules.sleepsBefore = 10;
+  ReplyBuffer reply;
+  uint16_t length = 0;
+  if (const int32_t rc = exchangeCommand(board, Frame(kCmdNodeList), rules, reply, &length)) {
+    return rc;
+  }
+  std::memcpy(list, reply, HALVEX_NODE_LIST_SIZE);
+  return HALVEX_OK;
+}
