@@ -39,6 +39,20 @@ bool isValid(const ObjectDictionary &od, std::uint16_t communication) {
   return !(od.get(communication, kPdoCobId) & kCobIdInvalid);
 }
 
+// Two valid PDOs of one direction on one identifier would collide on the bus
+// (transmit) or be ambiguous (receive).
+bool usedByAnother(const ObjectDictionary &od, std::uint16_t index, bool transmit,
+                   std::uint32_t cobId) {
+  const std::uint16_t first = transmit ? kTpdoCommunication : kRpdoCommunication;
+  for (unsigned slot = 0; slot < kPdoSlots; ++slot) {
+    const auto other = static_cast<std::uint16_t>(first + slot);
+    if (other == index) continue;
+    const std::uint32_t v = od.get(other, kPdoCobId);
+    if (!(v & kCobIdInvalid) && (v & kCobIdMask) == cobId) return true;
+  }
+  return false;
+}
+
 std::uint32_t checkCommunication(const ObjectDictionary &od, std::uint16_t index, bool transmit,
                                  std::uint8_t sub, std::uint32_t value) {
   switch (sub) {
@@ -50,6 +64,9 @@ std::uint32_t checkCommunication(const ObjectDictionary &od, std::uint16_t index
       // A valid PDO keeps its identifier; it changes only through the invalid state.
       if (wasValid && willBeValid && value != old) return sdo_abort::kValueRange;
       if (willBeValid && (value & kCobIdMask) == 0) return sdo_abort::kValueRange;
+      if (willBeValid && usedByAnother(od, index, transmit, value & kCobIdMask)) {
+        return sdo_abort::kIncompatible;
+      }
       return 0;
     }
     case kPdoTransmissionType:

@@ -31,6 +31,75 @@ int32_t TERNOX_DPRAMReadByte(uint32_t board, uint32_t port, uint32_t offset, uin
 int32_t TERNOX_DPRAMReadMultiByte(uint32_t board, uint32_t port, uint32_t offset, uint8_t *dest,
                                   uint32_t count);
 
+/*
+ * The other driver functions. On the software board they do what has a
+ * meaning there or return TERNOX_ERR_NOT_SUPPORTED (docs/firmware-status-codes.md).
+ * Those marked "..." are the raw CAN layer and the firmware loader of a
+ * plug-in board; they accept any arguments and are not supported.
+ */
+int32_t TERNOX_GetDllVersion(void); /* 0x0100: version 1.00 */
+int32_t TERNOX_TotalBoard(void);    /* boards of every kind */
+int32_t TERNOX_TotalTERNOXBoard(void);
+int32_t TERNOX_TotalPELDARBoard(void);
+int32_t TERNOX_GetTERNOXBoardSwitchNo(uint32_t index, uint8_t *switchNo);
+int32_t TERNOX_GetPELDARBoardSwitchNo(uint32_t index, uint8_t *switchNo);
+int32_t TERNOX_GetCardPortNum(uint32_t board, uint8_t *ports);
+int32_t TERNOX_BoardIsActive(uint32_t board); /* 1 open, 0 not */
+int32_t TERNOX_AdjustDateTime(uint32_t board);
+int32_t TERNOX_Reset(uint32_t board, uint32_t port);
+int32_t TERNOX_HardwareReset(uint32_t board);
+int32_t TERNOX_Check186Mode(uint32_t board, ...);
+int32_t TERNOX_AddCyclicTxMsg(uint32_t board, ...);
+int32_t TERNOX_DeleteCyclicTxMsg(uint32_t board, ...);
+int32_t TERNOX_EnableCyclicTxMsg(uint32_t board, ...);
+int32_t TERNOX_DisableCyclicTxMsg(uint32_t board, ...);
+int32_t TERNOX_OutputByte(uint32_t board, ...);
+int32_t TERNOX_InputByte(uint32_t board, ...);
+int32_t TERNOX_IsTxTimeout(uint32_t board, ...);
+int32_t TERNOX_SetSystemMsg(uint32_t board, ...);
+int32_t TERNOX_ClearSoftBuffer(uint32_t board, ...);
+int32_t TERNOX_ClearBufferStatus(uint32_t board, ...);
+int32_t TERNOX_ClearDataOverrun(uint32_t board, ...);
+int32_t TERNOX_Config(uint32_t board, ...);
+int32_t TERNOX_ConfigWithoutStruct(uint32_t board, ...);
+int32_t TERNOX_RxMsgCount(uint32_t board, ...);
+int32_t TERNOX_ReceiveMsg(uint32_t board, ...);
+int32_t TERNOX_ReceiveWithoutStruct(uint32_t board, ...);
+int32_t TERNOX_SendMsg(uint32_t board, ...);
+int32_t TERNOX_SendWithoutStruct(uint32_t board, ...);
+int32_t TERNOX_SJA1000Config(uint32_t board, ...);
+int32_t TERNOX_EnableSJA1000(uint32_t board, ...);
+int32_t TERNOX_DisableSJA1000(uint32_t board, ...);
+int32_t TERNOX_DPRAMInttToTERNOX(uint32_t board, ...);
+int32_t TERNOX_DPRAMWriteByte(uint32_t board, uint32_t port, uint32_t offset, uint8_t value);
+int32_t TERNOX_DPRAMWriteWord(uint32_t board, uint32_t port, uint32_t offset, uint16_t value);
+int32_t TERNOX_DPRAMWriteDword(uint32_t board, uint32_t port, uint32_t offset, uint32_t value);
+int32_t TERNOX_DPRAMWriteMultiByte(uint32_t board, uint32_t port, uint32_t offset,
+                                   const uint8_t *src, uint32_t count);
+int32_t TERNOX_DPRAMReadWord(uint32_t board, uint32_t port, uint32_t offset, uint16_t *value);
+int32_t TERNOX_DPRAMReadDword(uint32_t board, uint32_t port, uint32_t offset, uint32_t *value);
+int32_t TERNOX_DPRAMMemset(uint32_t board, uint32_t port, uint32_t offset, uint8_t value,
+                           uint32_t count);
+int32_t TERNOX_RemoveUserISR(uint32_t board);
+int32_t TERNOX_Load_Init(uint32_t board, ...);
+int32_t TERNOX_Load_GetFirmwareInfo(uint32_t board, ...);
+int32_t TERNOX_Load_DeleteFirmware(uint32_t board, ...);
+int32_t TERNOX_Load_RunProgram(uint32_t board, ...);
+int32_t TERNOX_Load_Reset(uint32_t board, ...);
+int32_t TERNOX_Load_IntoDownloadMode(uint32_t board, ...);
+int32_t TERNOX_Load_CalculatedCRC(uint32_t board, ...);
+int32_t TERNOX_Load_DownloadInfo(uint32_t board, ...);
+int32_t TERNOX_Load_DownloadData(uint32_t board, ...);
+
+/* Results of the driver itself (firmware status bytes are 30..69). */
+#define TERNOX_ERR_NOT_SUPPORTED 200
+#define TERNOX_ERR_NO_SUCH_BOARD 201
+#define TERNOX_ERR_BOARD_NOT_OPEN 202
+#define TERNOX_ERR_BAD_ARGUMENT 203
+#define TERNOX_ERR_NO_REPLY 204
+#define TERNOX_ERR_FRAME_LENGTH 205
+#define TERNOX_ERR_NOT_INITIALISED 206
+
 /* Dual-port memory areas read by the master library's interrupt handler. */
 #define TERNOX_DPRAM_SIZE 0x2000
 #define TERNOX_DPRAM_PDO_BLOCK1 0x0000

@@ -1,0 +1,151 @@
+#include "core/event_loop.h"
+
+#include <algorithm>
+
+namespace hvx::core {
+
+EventLoop::EventLoop() : epoch_(std::chrono::steady_clock::now()) {}
+
+EventLoop::~EventLoop() {
+  stop();
+}
+
+void EventLoop::start() {
+  std::lock_guard lock(mutex_);
+  if (running_) return;
+  stopping_ = false;
+  running_ = true;
+  thread_ = std::thread([this] { run(); });
+  threadId_ = thread_.get_id();
+}
+
+void EventLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!running_) return;
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+  std::lock_guard lock(mutex_);
+  running_ = false;
+  threadId_ = {};
+}
+
+bool EventLoop::running() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+void EventLoop::post(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+Micros EventLoop::now() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               epoch_)
+      .count();
+}
+
+PostFunction EventLoop::poster() {
+  return [this](std::function<void()> task) { post(std::move(task)); };
+}
+
+NowFunction EventLoop::clock() const {
+  return [this] { return now(); };
+}
+
+EventLoop::TimerId EventLoop::callAt(Micros when, std::function<void()> task) {
+  TimerId id = nextTimerId_++;
+  timers_.emplace(when, Timer{id, std::move(task)});
+  return id;
+}
+
+void EventLoop::cancel(TimerId id) {
+  auto it = std::find_if(timers_.begin(), timers_.end(),
+                         [id](const auto &entry) { return entry.second.id == id; });
+  if (it != timers_.end()) timers_.erase(it);
+}
+
+void EventLoop::addStation(can::CanStation *station) {
+  stations_.push_back({station, 0});
+}
+
+void EventLoop::removeStation(can::CanStation *station) {
+  std::erase_if(stations_, [station](const StationEntry &e) { return e.station == station; });
+}
+
+void EventLoop::runSync(const std::function<void()> &task) {
+  if (!running()) {
+    task();
+    return;
+  }
+  std::mutex doneMutex;
+  std::condition_variable doneCv;
+  bool done = false;
+  post([&] {
+    task();
+    std::lock_guard lock(doneMutex);
+    done = true;
+    doneCv.notify_one();
+  });
+  std::unique_lock lock(doneMutex);
+  doneCv.wait(lock, [&] { return done; });
+}
+
+Micros EventLoop::processStations() {
+  Micros next = kNever;
+  Micros t = now();
+  // A station may add or remove stations while it runs: walk by index.
+  for (std::size_t i = 0; i < stations_.size(); ++i) {
+    can::CanStation *station = stations_[i].station;
+    Micros due = station->process(t);
+    if (i < stations_.size() && stations_[i].station == station) stations_[i].due = due;
+    next = std::min(next, due);
+  }
+  return next;
+}
+
+void EventLoop::run() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    // Tasks first, each on its own so a long queue cannot starve the timers.
+    while (!tasks_.empty() && !stopping_) {
+      auto task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+      lock.lock();
+    }
+    if (stopping_) break;
+    lock.unlock();
+
+    // Due timers; a timer may add timers, which run in a later round.
+    Micros t = now();
+    std::vector<std::function<void()>> due;
+    while (!timers_.empty() && timers_.begin()->first <= t) {
+      due.push_back(std::move(timers_.begin()->second.task));
+      timers_.erase(timers_.begin());
+    }
+    for (auto &task : due)
+      task();
+
+    Micros next = processStations();
+    if (!timers_.empty()) next = std::min(next, timers_.begin()->first);
+
+    lock.lock();
+    if (!tasks_.empty() || stopping_) continue;
+    if (next == kNever) {
+      wake_.wait(lock);
+    } else {
+      Micros wait = next - now();
+      if (wait > 0) wake_.wait_for(lock, std::chrono::microseconds(wait));
+    }
+  }
+}
+
+}  // namespace hvx::core

@@ -1,0 +1,422 @@
+#include "firmware/master_firmware.h"
+
+#include <algorithm>
+
+#include "TERNOX.h"
+
+namespace hvx::firmware {
+
+namespace {
+
+// Frame length each command must have; -1 for the two of variable length.
+int expectedLength(std::uint8_t code) {
+  switch (code) {
+    case kCmdVersion:
+    case kCmdNodeList:
+    case kCmdSyncList:
+    case kCmdShutdown:
+      return 1;
+    case kCmdInitMaster:
+    case kCmdRemoveNode:
+    case kCmdNmtState:
+    case kCmdCobIdInfo:
+      return 2;
+    case kCmdNmtChange:
+    case kCmdPdoRemote:
+    case kCmdMappingInfo:
+      return 3;
+    case kCmdPdoCommIndex:
+      return 4;
+    case kCmdAddNode:
+    case kCmdGuarding:
+    case kCmdPdoTxType:
+      return 5;
+    case kCmdSdoUpload:
+    case kCmdInstallPdo:
+    case kCmdRemovePdo:
+    case kCmdChangePdoCobId:
+      return 6;
+    case kCmdSync:
+      return 7;
+    case kCmdDynamicPdo:
+      return 10;
+    case kCmdSdoDownload:
+    case kCmdPdoWrite:
+      return -1;
+    default:
+      return -2;
+  }
+}
+
+}  // namespace
+
+MasterFirmware::MasterFirmware(FirmwareHost &host, FirmwareTimeouts timeouts)
+    : host_(host),
+      timeouts_(timeouts),
+      delivery_(host),
+      sdo_([this](const CanFrame &f) { return send(f); }, timeouts.sdoResponse, kMaxReply - 4),
+      guard_([this](const CanFrame &f) { return send(f); },
+             [this](std::uint8_t node, Micros) { onGuardFailure(node); },
+             [this](std::uint8_t node) {
+               if (auto it = nodes_.find(node); it != nodes_.end()) it->second.nmtState = 0x7F;
+             }),
+      sync_([this](const CanFrame &f) { return send(f); }) {}
+
+void MasterFirmware::command(std::vector<std::uint8_t> frame, Micros now) {
+  now_ = std::max(now_, now);
+  commands_.push_back(std::move(frame));
+  pump();
+}
+
+void MasterFirmware::messageTaken(std::uint8_t messageType) {
+  delivery_.taken(messageType);
+}
+
+void MasterFirmware::pump() {
+  if (pumping_) return;
+  pumping_ = true;
+  while (!commandBusy_ && !commands_.empty()) {
+    std::vector<std::uint8_t> f = std::move(commands_.front());
+    commands_.pop_front();
+    commandBusy_ = true;
+    execute(f);
+  }
+  pumping_ = false;
+}
+
+void MasterFirmware::finish(Reply reply) {
+  if (!reply.empty()) host_.reply(std::move(reply));
+  commandBusy_ = false;
+  pump();
+}
+
+void MasterFirmware::execute(const std::vector<std::uint8_t> &f) {
+  if (f.empty()) return finishStatus(kBadLength);
+  std::uint8_t code = f[0];
+  int expected = expectedLength(code);
+  if (expected == -2) return finishStatus(kUnknownCommand);
+  if (expected >= 0 && f.size() != static_cast<std::size_t>(expected)) {
+    return finish(code == kCmdShutdown ? Reply{} : Reply{kBadLength});
+  }
+  if (code == kCmdVersion) {
+    return finish(
+        {static_cast<std::uint8_t>(kVersion & 0xFF), static_cast<std::uint8_t>(kVersion >> 8)});
+  }
+  if (code == kCmdInitMaster) return cmdInitMaster(f);
+  if (code == kCmdShutdown) return cmdShutdown();
+  if (!started_) return finishStatus(kMasterNotStarted);
+  switch (code) {
+    case kCmdAddNode:
+      return cmdAddNode(f);
+    case kCmdRemoveNode:
+      return cmdRemoveNode(f);
+    case kCmdNmtChange:
+      return cmdNmtChange(f);
+    case kCmdNmtState:
+      return cmdNmtState(f);
+    case kCmdSdoUpload:
+      return cmdSdoUpload(f);
+    case kCmdSdoDownload:
+      return cmdSdoDownload(f);
+    case kCmdPdoRemote:
+      return cmdPdoRemote(f);
+    case kCmdPdoWrite:
+      return cmdPdoWrite(f);
+    case kCmdDynamicPdo:
+      return cmdDynamicPdo(f);
+    case kCmdInstallPdo:
+      return cmdInstallPdo(f);
+    case kCmdRemovePdo:
+      return cmdRemovePdo(f);
+    case kCmdGuarding:
+      return cmdGuarding(f);
+    case kCmdSync:
+      return cmdSync(f);
+    case kCmdPdoTxType:
+      return cmdPdoTxType(f);
+    case kCmdPdoCommIndex:
+      return cmdPdoCommIndex(f);
+    case kCmdChangePdoCobId:
+      return cmdChangePdoCobId(f);
+    case kCmdCobIdInfo:
+      return cmdCobIdInfo(f);
+    case kCmdMappingInfo:
+      return cmdMappingInfo(f);
+    case kCmdNodeList:
+      return cmdNodeList();
+    case kCmdSyncList:
+      return cmdSyncList();
+    default:
+      return finishStatus(kUnknownCommand);
+  }
+}
+
+void MasterFirmware::cmdInitMaster(const std::vector<std::uint8_t> &f) {
+  std::uint8_t code = f[1];
+  if (code >= 8) return finishStatus(kBadBitRate);
+  if (link() != nullptr) link()->setBitRate(kBitRates[code]);
+  resetMaster();  // a restart forgets the nodes, SYNCs and waiting messages
+  started_ = true;
+  startTime_ = now_;
+  finishStatus(kOk);
+}
+
+void MasterFirmware::cmdShutdown() {
+  resetMaster();
+  finish({});
+}
+
+void MasterFirmware::resetMaster() {
+  started_ = false;
+  sdo_.cancel();
+  guard_.clear();
+  sync_.clear();
+  nodes_.clear();
+  remoteCobId_.reset();
+  remoteDeadline_ = can::kNever;
+  delivery_.clearQueues();
+  reindex();
+}
+
+void MasterFirmware::cmdRemoveNode(const std::vector<std::uint8_t> &f) {
+  std::uint8_t node = f[1];
+  if (node == 0 || node > 127) return finishStatus(kBadNode);
+  if (nodes_.erase(node) == 0) return finishStatus(kNodeNotAdded);
+  guard_.remove(node);
+  reindex();
+  finishStatus(kOk);
+}
+
+void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
+  std::uint8_t node = f[1];
+  std::uint8_t cs = f[2];
+  std::uint8_t state = 0;
+  switch (cs) {
+    case 0x01:
+      state = 0x05;
+      break;
+    case 0x02:
+      state = 0x04;
+      break;
+    case 0x80:
+    case 0x81:
+    case 0x82:
+      state = 0x7F;
+      break;
+    default:
+      return finishStatus(kBadParameter);
+  }
+  if (node > 127) return finishStatus(kBadNode);
+  if (!send(can::makeFrame(0x000, {cs, node}))) return finishStatus(kTransmitFailed);
+  for (auto &[id, info] : nodes_) {
+    if (node == 0 || id == node) info.nmtState = state;
+  }
+  finishStatus(kOk);
+}
+
+void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
+  std::uint8_t node = f[1];
+  if (node == 0 || node > 127) return finishStatus(kBadNode);
+  guard_.queryState(node, now_, timeouts_.nodeState, [this, node](std::optional<std::uint8_t> s) {
+    if (!s) return finishStatus(kNodeNoAnswer);
+    if (auto it = nodes_.find(node); it != nodes_.end()) it->second.nmtState = *s;
+    finish({node, *s});
+  });
+}
+
+void MasterFirmware::cmdGuarding(const std::vector<std::uint8_t> &f) {
+  std::uint8_t node = f[1];
+  auto guardTime = static_cast<std::uint16_t>(f[2] | (f[3] << 8));
+  std::uint8_t factor = f[4] == 0 ? 1 : f[4];
+  if (node == 0 || node > 127) return finishStatus(kBadNode);
+  if (nodes_.count(node) == 0) return finishStatus(kNodeNotAdded);
+  // The slave learns the same times so that it can watch the master (life guarding).
+  std::vector<std::uint8_t> gt{f[2], f[3]};
+  sdoDownload(node, 0x100C, 0, gt, [this, node, guardTime, factor](const SdoResult &r) {
+    if (std::uint8_t s = statusOf(r)) return finishStatus(s);
+    sdoWrite8(node, 0x100D, 0, factor, [this, node, guardTime, factor](std::uint8_t s) {
+      if (s != kOk) return finishStatus(s);
+      guard_.configure(node, guardTime, factor, now_);
+      finishStatus(kOk);
+    });
+  });
+}
+
+void MasterFirmware::cmdSync(const std::vector<std::uint8_t> &f) {
+  auto cobId = static_cast<std::uint16_t>(f[1] | (f[2] << 8));
+  std::uint32_t period =
+      f[3] | (f[4] << 8) | (f[5] << 16) | (static_cast<std::uint32_t>(f[6]) << 24);
+  if ((cobId & ~0x7FFu) != 0) return finishStatus(kBadParameter);
+  bool known = std::any_of(sync_.cyclic().begin(), sync_.cyclic().end(),
+                           [cobId](const auto &c) { return c.cobId == cobId; });
+  if (period != 0 && !known && sync_.cyclic().size() >= SyncProducer::kMaxCyclic) {
+    return finishStatus(kSyncListFull);
+  }
+  finishStatus(sync_.request(cobId, period, now_) ? kOk : kTransmitFailed);
+}
+
+void MasterFirmware::cmdNodeList() {
+  // Bit (n % 8) of byte n / 8 is set for every added node n (bit 0 of byte 0,
+  // node 0, is never set).
+  Reply list(16, 0);
+  for (const auto &[id, info] : nodes_)
+    list[id / 8] |= static_cast<std::uint8_t>(1u << (id % 8));
+  finish(list);
+}
+
+void MasterFirmware::cmdSyncList() {
+  const auto &cyclic = sync_.cyclic();
+  Reply r{static_cast<std::uint8_t>(cyclic.size())};
+  for (const auto &c : cyclic) {
+    r.push_back(static_cast<std::uint8_t>(c.cobId & 0xFF));
+    r.push_back(static_cast<std::uint8_t>(c.cobId >> 8));
+  }
+  for (const auto &c : cyclic) {
+    for (int i = 0; i < 4; ++i)
+      r.push_back(static_cast<std::uint8_t>(c.period >> (8 * i)));
+  }
+  finish(r);
+}
+
+void MasterFirmware::cmdCobIdInfo(const std::vector<std::uint8_t> &f) {
+  std::uint8_t node = f[1];
+  auto it = nodes_.find(node);
+  if (it == nodes_.end()) return finishStatus(node == 0 || node > 127 ? kBadNode : kNodeNotAdded);
+  const NodeInfo &n = it->second;
+  auto put16 = [](Reply &r, std::uint16_t v) {
+    r.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    r.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  // 512 bytes hold 252 COB-IDs in all; a node with more lists the first ones.
+  std::size_t rx = std::min<std::size_t>(n.rx.size(), 252);
+  std::size_t tx = std::min<std::size_t>(n.tx.size(), 252 - rx);
+  Reply r;
+  put16(r, n.syncCobId);
+  put16(r, n.emcyCobId);
+  r.push_back(static_cast<std::uint8_t>(rx));
+  r.push_back(0);
+  for (std::size_t i = 0; i < rx; ++i)
+    put16(r, n.rx[i].cobId);
+  r.push_back(static_cast<std::uint8_t>(tx));
+  r.push_back(0);
+  for (std::size_t i = 0; i < tx; ++i)
+    put16(r, n.tx[i].cobId);
+  finish(r);
+}
+
+void MasterFirmware::cmdMappingInfo(const std::vector<std::uint8_t> &f) {
+  auto cobId = static_cast<std::uint16_t>(f[1] | (f[2] << 8));
+  for (auto &[id, n] : nodes_) {
+    PdoInfo *p = n.findPdo(cobId);
+    if (p == nullptr) continue;
+    std::uint8_t d = p->dataLength();
+    if (4 + 4 * p->mapping.size() + d > 52) return finishStatus(kMappingTooLarge);
+    // Byte 0: the node the PDO belongs to.
+    Reply r{id, static_cast<std::uint8_t>(p->number() & 0xFF),
+            static_cast<std::uint8_t>(p->mapping.size()), d};
+    for (std::uint32_t m : p->mapping) {
+      for (int i = 0; i < 4; ++i)
+        r.push_back(static_cast<std::uint8_t>(m >> (8 * i)));
+    }
+    for (int i = 0; i < d; ++i)
+      r.push_back(i < p->lastLength ? p->lastData[i] : 0);
+    return finish(r);
+  }
+  finishStatus(kPdoUnknown);
+}
+
+// ---- received frames ----
+
+void MasterFirmware::reindex() {
+  routes_.clear();
+  for (const auto &[id, n] : nodes_) {
+    routes_[n.emcyCobId].push_back({id, true, 0});
+    for (const auto &p : n.tx)
+      routes_[p.cobId].push_back({id, false, p.commIndex});
+  }
+}
+
+std::uint64_t MasterFirmware::timeStamp(Micros at) const {
+  Micros since = at - startTime_;
+  return since > 0 ? static_cast<std::uint64_t>(since / 100) : 0;
+}
+
+void MasterFirmware::onFrame(const CanFrame &frame, Micros now) {
+  now_ = std::max(now_, now);
+  if (!started_ || frame.extended) return;
+  if (sdo_.onFrame(frame, now)) return;
+  if (guard_.onFrame(frame, now)) return;
+  if (frame.rtr) return;
+  if (remoteCobId_ && frame.id == *remoteCobId_) {
+    delivery_.pushRemoteReply(makePdoRecord(static_cast<std::uint16_t>(frame.id), frame.dlc,
+                                            frame.data.data(), timeStamp(now)));
+    remoteCobId_.reset();
+    remoteDeadline_ = can::kNever;
+    for (auto &[id, n] : nodes_) {
+      if (PdoInfo *p = n.findPdo(PdoDirection::kTransmit, static_cast<std::uint16_t>(frame.id))) {
+        p->lastData = frame.data;
+        p->lastLength = frame.dlc;
+      }
+    }
+    finishStatus(kOk);
+    return;
+  }
+  auto it = routes_.find(frame.id);
+  if (it == routes_.end()) return;
+  for (const Route &route : it->second) {
+    auto nit = nodes_.find(route.node);
+    if (nit == nodes_.end()) continue;
+    if (route.emcy) {
+      onEmcy(route.node, static_cast<std::uint16_t>(frame.id), frame);
+      return;
+    }
+    if (PdoInfo *p = nit->second.findByCommIndex(route.commIndex)) {
+      onPdo(*p, frame, now);
+      return;
+    }
+  }
+}
+
+void MasterFirmware::onPdo(const PdoInfo &pdo, const CanFrame &frame, Micros at) {
+  auto &p = const_cast<PdoInfo &>(pdo);
+  p.lastData = frame.data;
+  p.lastLength = frame.dlc;
+  delivery_.pushPdo(makePdoRecord(static_cast<std::uint16_t>(frame.id), frame.dlc,
+                                  frame.data.data(), timeStamp(at)));
+}
+
+void MasterFirmware::onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFrame &frame) {
+  std::uint8_t data[8] = {};
+  for (int i = 0; i < frame.dlc && i < 8; ++i)
+    data[i] = frame.data[i];
+  delivery_.pushEmcy(makeEmcyRecord(node, cobId, data));
+}
+
+void MasterFirmware::onGuardFailure(std::uint8_t node) {
+  auto it = nodes_.find(node);
+  std::uint16_t cobId =
+      it != nodes_.end() ? it->second.emcyCobId : static_cast<std::uint16_t>(0x80 + node);
+  // Error code 0x8130 (life guard error), error register: communication + generic.
+  std::uint8_t data[8] = {0x30, 0x81, 0x11, 0, 0, 0, 0, 0};
+  delivery_.pushEmcy(makeEmcyRecord(node, cobId, data));
+}
+
+Micros MasterFirmware::process(Micros now) {
+  now_ = std::max(now_, now);
+  if (!started_) return can::kNever;
+  Micros next = sdo_.process(now);
+  next = std::min(next, guard_.process(now));
+  next = std::min(next, sync_.process(now));
+  if (remoteCobId_) {
+    if (now >= remoteDeadline_) {
+      remoteCobId_.reset();
+      remoteDeadline_ = can::kNever;
+      finishStatus(kRemoteNoAnswer);
+    } else {
+      next = std::min(next, remoteDeadline_);
+    }
+  }
+  return next;
+}
+
+}  // namespace hvx::firmware

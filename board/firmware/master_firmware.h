@@ -1,0 +1,200 @@
+// The CANopen master firmware of a software board: a station on the board's
+// CAN port that carries out the command frames of the command channel (NMT
+// master, SDO client, PDO set-up and exchange, SYNC producer, EMCY consumer,
+// node guarding) and answers through the board's reply queue, dual-port
+// memory and interrupt line.
+//
+// Commands run one after the other in the order they arrive; one that waits
+// for the bus holds the next until it is done or timed out.
+//
+// Thread contract: every call on the loop thread of the board's bus.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "can/can_station.h"
+#include "firmware/firmware_host.h"
+#include "firmware/message_delivery.h"
+#include "firmware/node_guard.h"
+#include "firmware/node_table.h"
+#include "firmware/sdo_client.h"
+#include "firmware/status_codes.h"
+#include "firmware/sync_producer.h"
+
+namespace hvx::firmware {
+
+using can::CanFrame;
+using can::Micros;
+
+// Command codes of the command channel.
+enum Command : std::uint8_t {
+  kCmdVersion = 0,
+  kCmdInitMaster = 1,
+  kCmdAddNode = 2,
+  kCmdRemoveNode = 3,
+  kCmdNmtChange = 4,
+  kCmdNmtState = 5,
+  kCmdSdoUpload = 6,
+  kCmdSdoDownload = 7,
+  kCmdPdoRemote = 8,
+  kCmdPdoWrite = 9,
+  kCmdDynamicPdo = 10,
+  kCmdInstallPdo = 11,
+  kCmdRemovePdo = 12,
+  kCmdGuarding = 13,
+  kCmdSync = 14,
+  kCmdPdoTxType = 16,
+  kCmdPdoCommIndex = 17,
+  kCmdChangePdoCobId = 18,
+  kCmdCobIdInfo = 19,
+  kCmdMappingInfo = 20,
+  kCmdNodeList = 21,
+  kCmdSyncList = 22,
+  kCmdShutdown = 30,
+};
+
+struct FirmwareTimeouts {
+  Micros sdoResponse = 300'000;  // per SDO response
+  Micros nodeState = 200'000;    // answer to a node-state query
+  Micros remoteReply = 150'000;  // data frame answering a remote request
+};
+
+class MasterFirmware : public can::CanStation {
+ public:
+  static constexpr std::uint16_t kVersion = 0x0102;  // 1.02
+  // Bit rates of the codes 0..7 in bit/s.
+  static constexpr std::uint32_t kBitRates[8] = {10'000,  20'000,  50'000,  125'000,
+                                                 250'000, 500'000, 800'000, 1'000'000};
+
+  explicit MasterFirmware(FirmwareHost &host, FirmwareTimeouts timeouts = {});
+
+  // A command frame from the host, received at `now`.
+  void command(std::vector<std::uint8_t> frame, Micros now);
+  // The host's handler has taken the area of this message type.
+  void messageTaken(std::uint8_t messageType);
+
+  void onFrame(const CanFrame &frame, Micros now) override;
+  Micros process(Micros now) override;
+
+  bool started() const { return started_; }
+  const NodeTable &nodes() const { return nodes_; }
+  const MessageDelivery &delivery() const { return delivery_; }
+
+ private:
+  using Reply = std::vector<std::uint8_t>;
+  using SdoDone = std::function<void(const SdoResult &)>;
+  using StatusDone = std::function<void(std::uint8_t status)>;
+
+  // Command queue.
+  void pump();
+  void execute(const std::vector<std::uint8_t> &f);
+  void finish(Reply reply);
+  void finishStatus(std::uint8_t status) { finish(Reply{status}); }
+
+  // Command handlers (one per code).
+  void cmdInitMaster(const std::vector<std::uint8_t> &f);
+  void cmdShutdown();
+  void resetMaster();
+  void cmdAddNode(const std::vector<std::uint8_t> &f);
+  void cmdRemoveNode(const std::vector<std::uint8_t> &f);
+  void cmdNmtChange(const std::vector<std::uint8_t> &f);
+  void cmdNmtState(const std::vector<std::uint8_t> &f);
+  void cmdSdoUpload(const std::vector<std::uint8_t> &f);
+  void cmdSdoDownload(const std::vector<std::uint8_t> &f);
+  void cmdPdoRemote(const std::vector<std::uint8_t> &f);
+  void cmdPdoWrite(const std::vector<std::uint8_t> &f);
+  void cmdDynamicPdo(const std::vector<std::uint8_t> &f);
+  void cmdInstallPdo(const std::vector<std::uint8_t> &f);
+  void cmdRemovePdo(const std::vector<std::uint8_t> &f);
+  void cmdGuarding(const std::vector<std::uint8_t> &f);
+  void cmdSync(const std::vector<std::uint8_t> &f);
+  void cmdPdoTxType(const std::vector<std::uint8_t> &f);
+  void cmdPdoCommIndex(const std::vector<std::uint8_t> &f);
+  void cmdChangePdoCobId(const std::vector<std::uint8_t> &f);
+  void cmdCobIdInfo(const std::vector<std::uint8_t> &f);
+  void cmdMappingInfo(const std::vector<std::uint8_t> &f);
+  void cmdNodeList();
+  void cmdSyncList();
+
+  // SDO steps of firmware procedures.
+  void sdoUpload(std::uint8_t node, std::uint16_t index, std::uint8_t sub, SdoDone done);
+  void sdoDownload(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                   std::vector<std::uint8_t> data, SdoDone done);
+  void sdoWrite32(std::uint8_t node, std::uint16_t index, std::uint8_t sub, std::uint32_t value,
+                  StatusDone done);
+  void sdoWrite8(std::uint8_t node, std::uint16_t index, std::uint8_t sub, std::uint8_t value,
+                 StatusDone done);
+  static std::uint8_t statusOf(const SdoResult &r);
+
+  // Learning a node (node add) and its PDOs.
+  using NodeDone = std::function<void(std::uint8_t status, NodeInfo info)>;
+  using PdoListDone = std::function<void(std::uint8_t status, std::vector<PdoInfo> pdos)>;
+  using MappingDone = std::function<void(std::uint8_t status, std::vector<std::uint32_t> mapping)>;
+  void learnNode(std::uint8_t node, NodeDone done);
+  void learnPdos(std::uint8_t node, PdoDirection dir, PdoListDone done);
+  void learnPdoFrom(std::uint8_t node, PdoDirection dir, std::uint16_t number,
+                    std::shared_ptr<std::vector<PdoInfo>> found, PdoListDone done);
+  void readMapping(std::uint8_t node, std::uint16_t mappingIndex, MappingDone done);
+  void readMappingFrom(std::uint8_t node, std::uint16_t mappingIndex, std::uint8_t sub,
+                       std::uint8_t count, std::shared_ptr<std::vector<std::uint32_t>> mapping,
+                       MappingDone done);
+
+  // PDO procedures on the slave: invalidate, change, validate.
+  using PdoChange = std::function<void(StatusDone)>;
+  void withPdoInvalid(std::uint8_t node, std::uint16_t commIndex, std::uint16_t cobId,
+                      PdoChange change, StatusDone done);
+  void installAt(std::uint8_t node, PdoDirection dir, std::uint16_t cobId, std::uint16_t commIndex,
+                 StatusDone done);
+  void installAnywhere(std::uint8_t node, PdoDirection dir, std::uint16_t cobId,
+                       std::uint16_t number, StatusDone done);
+  void writeMapping(std::uint8_t node, std::uint16_t mappingIndex,
+                    std::vector<std::uint32_t> mapping, StatusDone done);
+  void writeMappingFrom(std::uint8_t node, std::uint16_t mappingIndex,
+                        std::shared_ptr<const std::vector<std::uint32_t>> mapping, std::size_t i,
+                        StatusDone done);
+  bool cobIdTaken(std::uint8_t node, std::uint16_t cobId, const PdoInfo *except) const;
+
+  // Received frames.
+  void reindex();
+  void onPdo(const PdoInfo &pdo, const CanFrame &frame, Micros at);
+  void onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFrame &frame);
+  void onGuardFailure(std::uint8_t node);
+  std::uint64_t timeStamp(Micros at) const;
+  bool send(const CanFrame &frame) { return transmit(frame); }
+
+  FirmwareHost &host_;
+  FirmwareTimeouts timeouts_;
+  MessageDelivery delivery_;
+  SdoClient sdo_;
+  NodeGuard guard_;
+  SyncProducer sync_;
+
+  bool started_ = false;
+  Micros startTime_ = 0;
+  Micros now_ = 0;
+  NodeTable nodes_;
+
+  std::deque<std::vector<std::uint8_t>> commands_;
+  bool commandBusy_ = false;
+  bool pumping_ = false;
+
+  // Remote request under way.
+  std::optional<std::uint16_t> remoteCobId_;
+  Micros remoteDeadline_ = can::kNever;
+
+  // Where a received identifier goes.
+  struct Route {
+    std::uint8_t node;
+    bool emcy;  // else a transmit PDO
+    std::uint16_t commIndex;
+  };
+  std::unordered_map<std::uint32_t, std::vector<Route>> routes_;
+};
+
+}  // namespace hvx::firmware

@@ -1,0 +1,123 @@
+#include "firmware/message_delivery.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "TERNOX.h"
+
+namespace hvx::firmware {
+
+PdoRecord makePdoRecord(std::uint16_t cobId, std::uint8_t length, const std::uint8_t *data,
+                        std::uint64_t timeStamp) {
+  PdoRecord r{};
+  std::uint8_t l = std::min<std::uint8_t>(length, 8);
+  r[0] = static_cast<std::uint8_t>(cobId & 0xFF);
+  r[1] = static_cast<std::uint8_t>(cobId >> 8);
+  r[2] = l;
+  for (int i = 0; i < l; ++i)
+    r[3 + i] = data[i];
+  // The time stamp follows the data directly.
+  for (int i = 0; i < 8; ++i)
+    r[3 + l + i] = static_cast<std::uint8_t>(timeStamp >> (8 * i));
+  return r;
+}
+
+EmcyRecord makeEmcyRecord(std::uint8_t node, std::uint16_t cobId, const std::uint8_t *data8) {
+  EmcyRecord r{};
+  r[0] = node;
+  r[1] = static_cast<std::uint8_t>(cobId & 0xFF);
+  r[2] = static_cast<std::uint8_t>(cobId >> 8);
+  for (int i = 0; i < 8; ++i)
+    r[3 + i] = data8[i];
+  return r;
+}
+
+void MessageDelivery::pushPdo(const PdoRecord &record) {
+  if (pdos_.size() >= kMaxQueuedPdos) {
+    pdos_.pop_front();
+    ++droppedPdos_;
+  }
+  pdos_.push_back(record);
+  flushPdos();
+}
+
+void MessageDelivery::pushEmcy(const EmcyRecord &record) {
+  if (emcys_.size() >= kMaxQueuedEmcys) emcys_.pop_front();
+  emcys_.push_back(record);
+  flushEmcy();
+}
+
+void MessageDelivery::pushRemoteReply(const PdoRecord &record) {
+  remote_ = record;
+  flushRemote();
+}
+
+void MessageDelivery::taken(std::uint8_t messageType) {
+  switch (messageType) {
+    case TERNOX_MSG_PDO_BLOCK1:
+      blockBusy_[0] = false;
+      flushPdos();
+      break;
+    case TERNOX_MSG_PDO_BLOCK2:
+      blockBusy_[1] = false;
+      flushPdos();
+      break;
+    case TERNOX_MSG_EMCY:
+      emcyBusy_ = false;
+      flushEmcy();
+      break;
+    case TERNOX_MSG_REMOTE_REPLY:
+      remoteBusy_ = false;
+      flushRemote();
+      break;
+    default:
+      break;
+  }
+}
+
+void MessageDelivery::clearQueues() {
+  pdos_.clear();
+  emcys_.clear();
+  remote_.reset();
+}
+
+void MessageDelivery::flushPdos() {
+  // Strict alternation: the next block is the other one, and it waits until
+  // the handler gave it back.
+  while (!pdos_.empty() && !blockBusy_[nextBlock_]) {
+    std::size_t n = std::min<std::size_t>(pdos_.size(), TERNOX_PDO_BLOCK_RECORDS);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(n * TERNOX_PDO_RECORD_SIZE);
+    for (std::size_t i = 0; i < n; ++i) {
+      bytes.insert(bytes.end(), pdos_.front().begin(), pdos_.front().end());
+      pdos_.pop_front();
+    }
+    bool first = nextBlock_ == 0;
+    host_.writeDpram(first ? TERNOX_DPRAM_PDO_BLOCK1 : TERNOX_DPRAM_PDO_BLOCK2, bytes.data(),
+                     bytes.size());
+    auto count = static_cast<std::uint8_t>(n);
+    host_.writeDpram(first ? TERNOX_DPRAM_PDO_BLOCK1_COUNT : TERNOX_DPRAM_PDO_BLOCK2_COUNT, &count,
+                     1);
+    blockBusy_[nextBlock_] = true;
+    nextBlock_ ^= 1;
+    host_.signal(first ? TERNOX_MSG_PDO_BLOCK1 : TERNOX_MSG_PDO_BLOCK2);
+  }
+}
+
+void MessageDelivery::flushEmcy() {
+  if (emcyBusy_ || emcys_.empty()) return;
+  host_.writeDpram(TERNOX_DPRAM_EMCY, emcys_.front().data(), emcys_.front().size());
+  emcys_.pop_front();
+  emcyBusy_ = true;
+  host_.signal(TERNOX_MSG_EMCY);
+}
+
+void MessageDelivery::flushRemote() {
+  if (remoteBusy_ || !remote_) return;
+  host_.writeDpram(TERNOX_DPRAM_REMOTE_REPLY, remote_->data(), remote_->size());
+  remote_.reset();
+  remoteBusy_ = true;
+  host_.signal(TERNOX_MSG_REMOTE_REPLY);
+}
+
+}  // namespace hvx::firmware

@@ -1,0 +1,112 @@
+#include "firmware/node_guard.h"
+
+#include <algorithm>
+
+namespace hvx::firmware {
+
+bool NodeGuard::request(std::uint8_t node) {
+  return send_(can::makeRemoteFrame(0x700u + node, 1));
+}
+
+void NodeGuard::configure(std::uint8_t node, std::uint16_t guardTimeMs, std::uint8_t lifeTimeFactor,
+                          Micros now) {
+  if (guardTimeMs == 0) {
+    guards_.erase(node);
+    return;
+  }
+  Guard g;
+  g.guardTime = static_cast<Micros>(guardTimeMs) * 1000;
+  g.factor = lifeTimeFactor == 0 ? 1 : lifeTimeFactor;
+  g.nextRequest = now;
+  g.lastAnswer = now;
+  guards_[node] = g;
+}
+
+void NodeGuard::remove(std::uint8_t node) {
+  guards_.erase(node);
+  std::vector<Query> dropped;
+  for (auto it = queries_.begin(); it != queries_.end();) {
+    if (it->node == node) {
+      dropped.push_back(std::move(*it));
+      it = queries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto &q : dropped)
+    q.done(std::nullopt);
+}
+
+void NodeGuard::clear() {
+  guards_.clear();
+  queries_.clear();
+}
+
+void NodeGuard::queryState(std::uint8_t node, Micros now, Micros timeout, StateCallback done) {
+  if (!request(node)) {
+    done(std::nullopt);
+    return;
+  }
+  queries_.push_back({node, now + timeout, std::move(done)});
+}
+
+bool NodeGuard::onFrame(const CanFrame &frame, Micros now) {
+  if (frame.rtr || frame.extended || frame.id < 0x701 || frame.id > 0x77F || frame.dlc < 1) {
+    return false;
+  }
+  auto node = static_cast<std::uint8_t>(frame.id - 0x700);
+  std::uint8_t state = frame.data[0] & 0x7F;
+  if (state == 0 && onBootUp_) onBootUp_(node);
+  if (auto it = guards_.find(node); it != guards_.end()) {
+    it->second.lastAnswer = now;
+    it->second.failed = false;
+  }
+  std::vector<Query> answered;
+  for (auto it = queries_.begin(); it != queries_.end();) {
+    if (it->node == node) {
+      answered.push_back(std::move(*it));
+      it = queries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto &q : answered)
+    q.done(state);
+  return true;
+}
+
+Micros NodeGuard::process(Micros now) {
+  Micros next = can::kNever;
+  std::vector<std::uint8_t> failedNodes;
+  for (auto &[node, g] : guards_) {
+    if (now >= g.nextRequest) {
+      request(node);
+      // Stay on the grid of guard times without bursting after a stall.
+      g.nextRequest = std::max(g.nextRequest + g.guardTime, now + g.guardTime / 2);
+    }
+    Micros lifeEnd = g.lastAnswer + g.guardTime * g.factor;
+    if (!g.failed && now > lifeEnd) {
+      g.failed = true;
+      failedNodes.push_back(node);
+    }
+    next = std::min(next, g.nextRequest);
+    if (!g.failed) next = std::min(next, lifeEnd + 1);
+  }
+  std::vector<Query> expired;
+  for (auto it = queries_.begin(); it != queries_.end();) {
+    if (now >= it->deadline) {
+      expired.push_back(std::move(*it));
+      it = queries_.erase(it);
+    } else {
+      next = std::min(next, it->deadline);
+      ++it;
+    }
+  }
+  for (std::uint8_t node : failedNodes)
+    onFailure_(node, now);
+  for (auto &q : expired)
+    q.done(std::nullopt);
+  return next;
+}
+
+}  // namespace hvx::firmware

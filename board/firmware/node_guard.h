@@ -1,0 +1,72 @@
+// Node guarding (CiA 301): the master asks a node for its state with a remote
+// frame on 0x700 + node every guard time and expects an answer within the
+// life time (guard time x life time factor). Also serves one-off state
+// queries and notes boot-up messages.
+//
+// The toggle bit of the answers is not checked: a node that was reset starts
+// again at 0, and state queries between guard requests flip it as well.
+//
+// Thread contract: loop thread only; time is passed in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "can/can_frame.h"
+
+namespace hvx::firmware {
+
+using can::CanFrame;
+using can::Micros;
+
+class NodeGuard {
+ public:
+  using Send = std::function<bool(const CanFrame &)>;
+  using Failure = std::function<void(std::uint8_t node, Micros now)>;
+  using StateCallback = std::function<void(std::optional<std::uint8_t> state)>;
+  using BootUp = std::function<void(std::uint8_t node)>;
+
+  NodeGuard(Send send, Failure onFailure, BootUp onBootUp)
+      : send_(std::move(send)), onFailure_(std::move(onFailure)), onBootUp_(std::move(onBootUp)) {}
+
+  // Starts, changes or (guard time 0) stops guarding of a node.
+  void configure(std::uint8_t node, std::uint16_t guardTimeMs, std::uint8_t lifeTimeFactor,
+                 Micros now);
+  void remove(std::uint8_t node);
+  void clear();
+  bool guarded(std::uint8_t node) const { return guards_.count(node) != 0; }
+
+  // Asks the node for its state once; the callback gets the state, or nothing
+  // when the node did not answer within `timeout`.
+  void queryState(std::uint8_t node, Micros now, Micros timeout, StateCallback done);
+
+  bool onFrame(const CanFrame &frame, Micros now);
+  Micros process(Micros now);
+
+ private:
+  struct Guard {
+    Micros guardTime;
+    std::uint8_t factor;
+    Micros nextRequest;
+    Micros lastAnswer;
+    bool failed = false;
+  };
+  struct Query {
+    std::uint8_t node;
+    Micros deadline;
+    StateCallback done;
+  };
+
+  bool request(std::uint8_t node);
+
+  Send send_;
+  Failure onFailure_;
+  BootUp onBootUp_;
+  std::map<std::uint8_t, Guard> guards_;
+  std::vector<Query> queries_;
+};
+
+}  // namespace hvx::firmware

@@ -1,0 +1,80 @@
+// What the master knows about the nodes it manages: their SYNC and EMCY
+// COB-IDs and their valid PDOs with mapping, learnt from the slaves' object
+// dictionaries when they were added and kept up to date by the PDO commands.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace hvx::firmware {
+
+enum class PdoDirection : std::uint8_t { kReceive = 0, kTransmit = 1 };
+
+inline constexpr std::uint16_t kRpdoCommBase = 0x1400;
+inline constexpr std::uint16_t kTpdoCommBase = 0x1800;
+inline constexpr std::uint16_t kMappingOffset = 0x200;  // 0x1600 / 0x1A00
+inline constexpr std::uint16_t kMaxPdosPerDirection = 512;
+inline constexpr std::uint32_t kPdoInvalid = 0x80000000;
+
+struct PdoInfo {
+  PdoDirection direction = PdoDirection::kTransmit;
+  std::uint16_t commIndex = 0;  // 0x1400 + n or 0x1800 + n
+  std::uint16_t cobId = 0;
+  std::uint8_t txType = 0xFF;
+  std::vector<std::uint32_t> mapping;
+  std::array<std::uint8_t, 8> lastData{};  // last received (TPDO) or sent (RPDO) data
+  std::uint8_t lastLength = 0;
+
+  std::uint16_t number() const {
+    return static_cast<std::uint16_t>(
+        commIndex - (direction == PdoDirection::kReceive ? kRpdoCommBase : kTpdoCommBase));
+  }
+  std::uint16_t mappingIndex() const {
+    return static_cast<std::uint16_t>(commIndex + kMappingOffset);
+  }
+  // Bytes the mapped objects take on the bus (at most 8).
+  std::uint8_t dataLength() const {
+    unsigned bits = 0;
+    for (std::uint32_t m : mapping)
+      bits += m & 0xFF;
+    unsigned bytes = (bits + 7) / 8;
+    return static_cast<std::uint8_t>(bytes > 8 ? 8 : bytes);
+  }
+};
+
+struct NodeInfo {
+  std::uint8_t id = 0;
+  std::uint16_t syncCobId = 0x80;
+  std::uint16_t emcyCobId = 0;
+  std::uint8_t nmtState = 0x7F;  // last state commanded or seen
+  std::vector<PdoInfo> rx;       // valid receive PDOs, ordered by communication index
+  std::vector<PdoInfo> tx;       // valid transmit PDOs
+
+  std::vector<PdoInfo> &pdos(PdoDirection d) { return d == PdoDirection::kReceive ? rx : tx; }
+  PdoInfo *findPdo(PdoDirection d, std::uint16_t cobId) {
+    for (auto &p : pdos(d)) {
+      if (p.cobId == cobId) return &p;
+    }
+    return nullptr;
+  }
+  // By COB-ID in either direction, transmit first.
+  PdoInfo *findPdo(std::uint16_t cobId) {
+    if (PdoInfo *p = findPdo(PdoDirection::kTransmit, cobId)) return p;
+    return findPdo(PdoDirection::kReceive, cobId);
+  }
+  PdoInfo *findByCommIndex(std::uint16_t commIndex) {
+    for (auto *list : {&rx, &tx}) {
+      for (auto &p : *list) {
+        if (p.commIndex == commIndex) return &p;
+      }
+    }
+    return nullptr;
+  }
+};
+
+using NodeTable = std::map<std::uint8_t, NodeInfo>;
+
+}  // namespace hvx::firmware

@@ -1,0 +1,111 @@
+// Commands 6 and 7: SDO upload and download for the host, and the SDO steps
+// that the firmware's own procedures are built from.
+#include "firmware/master_firmware.h"
+
+namespace hvx::firmware {
+
+namespace {
+
+std::vector<std::uint8_t> le32(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+}
+
+}  // namespace
+
+std::uint8_t MasterFirmware::statusOf(const SdoResult &r) {
+  switch (r.outcome) {
+    case SdoResult::Outcome::kDone:
+      return kOk;
+    case SdoResult::Outcome::kAborted:
+      return kSlaveAborted;
+    case SdoResult::Outcome::kTimedOut:
+      return kSdoTimeout;
+    case SdoResult::Outcome::kTooLong:
+      return kUploadTooLong;
+    case SdoResult::Outcome::kSendFailed:
+      return kTransmitFailed;
+  }
+  return kSlaveAborted;
+}
+
+void MasterFirmware::sdoUpload(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                               SdoDone done) {
+  sdo_.upload(node, index, sub, now_, std::move(done));
+}
+
+void MasterFirmware::sdoDownload(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                                 std::vector<std::uint8_t> data, SdoDone done) {
+  sdo_.download(node, index, sub, std::move(data), now_, std::move(done));
+}
+
+void MasterFirmware::sdoWrite32(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                                std::uint32_t value, StatusDone done) {
+  sdoDownload(node, index, sub, le32(value),
+              [done = std::move(done)](const SdoResult &r) { done(statusOf(r)); });
+}
+
+void MasterFirmware::sdoWrite8(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                               std::uint8_t value, StatusDone done) {
+  sdoDownload(node, index, sub, {value},
+              [done = std::move(done)](const SdoResult &r) { done(statusOf(r)); });
+}
+
+void MasterFirmware::cmdSdoUpload(const std::vector<std::uint8_t> &f) {
+  std::uint8_t node = f[1];
+  if (node == 0 || node > 127) return finishStatus(kBadNode);
+  if (f[2] != 0x40) return finishStatus(kBadParameter);
+  auto index = static_cast<std::uint16_t>(f[3] | (f[4] << 8));
+  std::uint8_t sub = f[5];
+  sdoUpload(node, index, sub, [this, index, sub](const SdoResult &r) {
+    switch (r.outcome) {
+      case SdoResult::Outcome::kDone:
+        break;
+      case SdoResult::Outcome::kAborted:
+        // The abort as the server (or, for a protocol error, the client) sent it.
+        return finish(Reply(r.response.begin(), r.response.end()));
+      default:
+        return finishStatus(statusOf(r));
+    }
+    if (r.expedited) return finish(Reply(r.response.begin(), r.response.end()));
+    if (r.data.size() <= 4) {
+      // A short value that came segmented is answered like an expedited one,
+      // so the reply repeats the index and cannot be taken for other data.
+      Reply e(8, 0);
+      e[0] = static_cast<std::uint8_t>(0x43 | ((4 - r.data.size()) << 2));
+      e[1] = static_cast<std::uint8_t>(index & 0xFF);
+      e[2] = static_cast<std::uint8_t>(index >> 8);
+      e[3] = sub;
+      for (std::size_t i = 0; i < r.data.size(); ++i)
+        e[4 + i] = r.data[i];
+      return finish(e);
+    }
+    finish(r.data);
+  });
+}
+
+void MasterFirmware::cmdSdoDownload(const std::vector<std::uint8_t> &f) {
+  if (f.size() < 7) return finishStatus(kBadLength);
+  std::uint8_t node = f[1];
+  std::uint8_t cs = f[2];
+  auto index = static_cast<std::uint16_t>(f[3] | (f[4] << 8));
+  std::uint8_t sub = f[5];
+  if (node == 0 || node > 127) return finishStatus(kBadNode);
+  if (cs == 0x80) {
+    if (f.size() != 10) return finishStatus(kBadLength);
+    std::uint32_t code =
+        f[6] | (f[7] << 8) | (f[8] << 16) | (static_cast<std::uint32_t>(f[9]) << 24);
+    sdo_.sendAbort(node, index, sub, code);
+    return finishStatus(kOk);
+  }
+  if ((cs & 0xE0) != 0x20) return finishStatus(kBadParameter);
+  std::vector<std::uint8_t> data(f.begin() + 6, f.end());
+  sdoDownload(node, index, sub, std::move(data), [this](const SdoResult &r) {
+    if (r.outcome == SdoResult::Outcome::kDone || r.outcome == SdoResult::Outcome::kAborted) {
+      return finish(Reply(r.response.begin(), r.response.end()));
+    }
+    finishStatus(statusOf(r));
+  });
+}
+
+}  // namespace hvx::firmware

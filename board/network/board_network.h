@@ -1,0 +1,63 @@
+// One board's CAN side as the configuration describes it: the board's event
+// loop, its CAN port (virtual bus or SocketCAN) and the simulated slaves on
+// it. Runs with or without a master firmware attached; the standalone
+// simulated-network program uses it without.
+//
+// Thread contract: construction, start(), stop() and destruction on the
+// owner's thread; stations() and port() are used on the loop thread (or
+// through runOnLoop()).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "can/can_port.h"
+#include "config/board_config.h"
+#include "core/event_loop.h"
+
+namespace hvx::devices {
+class SimulatedSlave;
+}
+
+namespace hvx::network {
+
+class BoardNetwork {
+ public:
+  explicit BoardNetwork(const config::BoardConfig &config);
+  ~BoardNetwork();  // stops the loop, then takes everything apart
+
+  const config::BoardConfig &config() const { return config_; }
+  core::EventLoop &loop() { return loop_; }
+  can::CanPort &port() { return *port_; }
+
+  // Starts the loop and attaches the slaves (they start up and send boot-up).
+  void start();
+  void stop();
+
+  // Attaches a further station (the master firmware, a test station) to the
+  // port and lets the loop run it. Blocks until done; any thread but the loop's.
+  void addStation(can::CanStation *station);
+  void removeStation(can::CanStation *station);
+
+  // Runs `task` on the loop thread and waits for it.
+  void runOnLoop(const std::function<void()> &task) { loop_.runSync(task); }
+
+  // The simulated slaves (empty when this build has none). Loop thread only.
+  std::vector<devices::SimulatedSlave *> slaves();
+  devices::SimulatedSlave *slave(std::uint8_t nodeId);
+
+  // Why the port is not the one asked for, if so (e.g. SocketCAN missing).
+  const std::string &portProblem() const { return portProblem_; }
+
+ private:
+  config::BoardConfig config_;
+  core::EventLoop loop_;
+  std::unique_ptr<can::CanPort> port_;
+  std::vector<std::unique_ptr<can::CanStation>> slaves_;
+  std::string portProblem_;
+  bool attached_ = false;
+};
+
+}  // namespace hvx::network

@@ -1,0 +1,57 @@
+// The driver under configurations written for the test (TERNOX_CONFIG is set
+// per test process by CTest).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TERNOX.h"
+
+namespace {
+
+std::string configName() {
+  const char *c = std::getenv("TERNOX_CONFIG");
+  return c == nullptr ? "" : c;
+}
+
+TEST(DriverConfig, MalformedConfigurationOffersNoBoards) {
+  if (configName().find("malformed") == std::string::npos) GTEST_SKIP() << "other configuration";
+  EXPECT_EQ(TERNOX_TotalHALVEXBoard(), 0);
+  std::uint8_t sw = 0;
+  EXPECT_EQ(TERNOX_GetHALVEXBoardSwitchNo(0, &sw), TERNOX_ERR_NO_SUCH_BOARD);
+  EXPECT_EQ(TERNOX_ActiveBoard(1), TERNOX_ERR_NO_SUCH_BOARD);
+}
+
+TEST(DriverConfig, MissingFileOffersNoBoards) {
+  if (configName().find("does-not-exist") == std::string::npos)
+    GTEST_SKIP() << "other configuration";
+  EXPECT_EQ(TERNOX_TotalHALVEXBoard(), 0);
+}
+
+TEST(DriverConfig, InitFaultsAndLateReplies) {
+  if (configName().find("init-faults") == std::string::npos) GTEST_SKIP() << "other configuration";
+  ASSERT_EQ(TERNOX_TotalHALVEXBoard(), 3);
+  for (std::uint32_t b = 0; b < 3; ++b)
+    ASSERT_EQ(TERNOX_ActiveBoard(b), 0);
+  EXPECT_EQ(TERNOX_Init(0, 1), TERNOX_INIT_FAILED);
+  EXPECT_EQ(TERNOX_Init(1, 1), TERNOX_INIT_TIMEOUT);
+  ASSERT_EQ(TERNOX_Init(2, 1), 0);
+  std::uint8_t cmd = 0;
+  ASSERT_EQ(TERNOX_SendCmd(2, 1, &cmd, 1), 0);
+  // The reply is held back 100 ms: a short poll misses it, a later one gets it.
+  std::uint8_t buffer[1024];
+  std::uint16_t length = 0;
+  EXPECT_EQ(TERNOX_ReceiveCmd(2, 1, buffer, &length), TERNOX_ERR_NO_REPLY);
+  int result = TERNOX_ERR_NO_REPLY;
+  for (int i = 0; i < 200 && result != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    result = TERNOX_ReceiveCmd(2, 1, buffer, &length);
+  }
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(length, 2);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// PDO blocks 1 and 2 in turn, each kept until the handler took it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "TERNOX.h"
+#include "firmware/message_delivery.h"
+
+namespace hvx::firmware {
+namespace {
+
+class BlockHost : public FirmwareHost {
+ public:
+  void reply(std::vector<std::uint8_t>) override {}
+  void writeDpram(std::uint32_t offset, const std::uint8_t *data, std::size_t size) override {
+    std::copy(data, data + size, dpram.begin() + offset);
+  }
+  void signal(std::uint8_t type) override { signals.push_back(type); }
+  std::uint8_t count(std::uint8_t type) const {
+    return dpram[type == TERNOX_MSG_PDO_BLOCK1 ? TERNOX_DPRAM_PDO_BLOCK1_COUNT
+                                               : TERNOX_DPRAM_PDO_BLOCK2_COUNT];
+  }
+  std::uint16_t firstCobId(std::uint8_t type) const {
+    std::size_t base =
+        type == TERNOX_MSG_PDO_BLOCK1 ? TERNOX_DPRAM_PDO_BLOCK1 : TERNOX_DPRAM_PDO_BLOCK2;
+    return static_cast<std::uint16_t>(dpram[base] | (dpram[base + 1] << 8));
+  }
+  std::array<std::uint8_t, TERNOX_DPRAM_SIZE> dpram{};
+  std::vector<std::uint8_t> signals;
+};
+
+PdoRecord record(std::uint16_t cobId) {
+  std::uint8_t data[2] = {0xAA, 0xBB};
+  return makePdoRecord(cobId, 2, data, 0x0102030405060708ULL);
+}
+
+TEST(MessageDelivery, RecordLayoutPutsTheTimeStampRightAfterTheData) {
+  PdoRecord r = record(0x181);
+  EXPECT_EQ(r[0], 0x81);
+  EXPECT_EQ(r[1], 0x01);
+  EXPECT_EQ(r[2], 2);
+  EXPECT_EQ(r[3], 0xAA);
+  EXPECT_EQ(r[5], 0x08);   // time stamp low byte at 3 + L
+  EXPECT_EQ(r[12], 0x01);  // high byte at 10 + L
+}
+
+TEST(MessageDelivery, BlocksAlternateAndAreNeverRefilledBeforeTaken) {
+  BlockHost host;
+  MessageDelivery d(host);
+  d.pushPdo(record(1));
+  d.pushPdo(record(2));
+  ASSERT_EQ(host.signals,
+            (std::vector<std::uint8_t>{TERNOX_MSG_PDO_BLOCK1, TERNOX_MSG_PDO_BLOCK2}));
+  // Both blocks are out: the next records wait, even for many of them.
+  for (std::uint16_t id = 3; id < 3 + 150; ++id)
+    d.pushPdo(record(id));
+  EXPECT_EQ(host.signals.size(), 2u);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 1);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 1);
+
+  // Block 2 back first: block 1 is still next in turn, so nothing moves.
+  d.taken(TERNOX_MSG_PDO_BLOCK2);
+  EXPECT_EQ(host.signals.size(), 2u);
+  // Block 1 back: 100 records into block 1, the other 50 into block 2.
+  d.taken(TERNOX_MSG_PDO_BLOCK1);
+  ASSERT_EQ(host.signals.size(), 4u);
+  EXPECT_EQ(host.signals[2], TERNOX_MSG_PDO_BLOCK1);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 100);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 3);
+  EXPECT_EQ(host.signals[3], TERNOX_MSG_PDO_BLOCK2);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), 50);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK2), 103);
+}
+
+TEST(MessageDelivery, EmcySlotWaitsForTheHandler) {
+  BlockHost host;
+  MessageDelivery d(host);
+  std::uint8_t data[8] = {0x30, 0x81, 0x11, 0, 0, 0, 0, 0};
+  d.pushEmcy(makeEmcyRecord(1, 0x81, data));
+  d.pushEmcy(makeEmcyRecord(2, 0x82, data));
+  ASSERT_EQ(host.signals, (std::vector<std::uint8_t>{TERNOX_MSG_EMCY}));
+  EXPECT_EQ(host.dpram[TERNOX_DPRAM_EMCY], 1);
+  d.taken(TERNOX_MSG_EMCY);
+  ASSERT_EQ(host.signals.size(), 2u);
+  EXPECT_EQ(host.dpram[TERNOX_DPRAM_EMCY], 2);
+  EXPECT_EQ(host.dpram[TERNOX_DPRAM_EMCY + 1], 0x82);
+}
+
+}  // namespace
+}  // namespace hvx::firmware
