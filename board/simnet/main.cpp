@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,25 +14,6 @@
 namespace {
 
 using hvx::config::ParseResult;
-
-ParseResult readConfigFile(const std::string &path) {
-  ParseResult r;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    r.error = "cannot read the file";
-    return r;
-  }
-  // A configuration is small; refuse anything that is plainly not one.
-  constexpr std::size_t kMaxFileSize = 1 << 20;
-  std::string text(kMaxFileSize + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxFileSize) {
-    r.error = "file larger than 1 MiB";
-    return r;
-  }
-  return hvx::config::parseConfig(text);
-}
 
 std::string nodeList(const std::vector<std::uint8_t> &nodes) {
   if (nodes.empty()) return "no nodes";
@@ -62,7 +42,7 @@ int main(int argc, char **argv) {
   ParseResult config;
   if (parsed.options.configPath) {
     source = *parsed.options.configPath;
-    config = readConfigFile(source);
+    config = hvx::config::loadConfigFile(source);
   } else {
     config = hvx::config::loadConfig(&source);
   }

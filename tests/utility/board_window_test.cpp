@@ -1,0 +1,172 @@
+// The board window: activation at a bit rate, close, and the on-line list.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include "common/list_selection.h"
+#include "mainwindow/network_tree.h"
+#include "panels/grp_nodepara.h"
+#include "receivethread/receive_thread.h"
+#include "utility_fixture.h"
+
+using namespace hvx;
+
+TEST_F(UtilityTest, TheSecondIdleEntryActivatesTheSecondSwitchNumber) {
+  start({5, 2});
+  selectRow(w->board->List_disBoard, 1);  // "Board 05": entries are in switch order
+  selectRow(w->board->List_Baudrate, 5);
+  w->board->BBtn_AddBoard->click();
+
+  ASSERT_EQ(fake_halvex::callsTo("HALVEX_ActiveBoard").size(), 1u);
+  EXPECT_EQ(fake_halvex::callsTo("HALVEX_ActiveBoard")[0].args[0], 5);
+  ASSERT_EQ(fake_halvex::callsTo("HALVEX_InitMaster").size(), 1u);
+  EXPECT_EQ(fake_halvex::callsTo("HALVEX_InitMaster")[0].args, (std::vector<std::int64_t>{5, 5}));
+  EXPECT_EQ(table->board(5).Active, 1);
+  EXPECT_EQ(table->board(5).BaudIndex, 5);
+  EXPECT_EQ(lines(w->board->List_enBoard), QStringList{"Board 05 -- 500 K bps"});
+  EXPECT_EQ(lines(w->board->List_disBoard), QStringList{"Board 02"});
+  ASSERT_EQ(main->tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(main->tree()->topLevelItem(0)->text(0), QStringLiteral("CANopen Master Board 05"));
+  EXPECT_EQ(table->board(5).TreeNode, main->tree()->topLevelItem(0));
+}
+
+TEST_F(UtilityTest, FirstActivationLeavesTheStartLookAndShowsTheBoardView) {
+  start({5, 2});
+  main->show();
+  activate(5);
+  EXPECT_FALSE(main->Img_BackGround->isVisible());
+  EXPECT_FALSE(main->Lab_Waitting->isVisible());
+  EXPECT_TRUE(main->Timer_EMCY->isActive());
+  EXPECT_EQ(main->Timer_EMCY->interval(), 500);
+  EXPECT_EQ(globals.AnyBoardActive, 1);
+  EXPECT_EQ(globals.CurrentBoard, 5);
+  EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 05"));
+  EXPECT_TRUE(main->NodePara->isVisible());
+  EXPECT_EQ(main->NodePara->title(), QStringLiteral("Guarding and Status setting - Board 5"));
+  EXPECT_TRUE(table->board(5).ReceiveThread->isPolling());
+  EXPECT_FALSE(table->board(2).ReceiveThread->isPolling());
+}
+
+TEST_F(UtilityTest, ClosingPutsTheEntryBackInSortedPlaceAndPausesTheWorker) {
+  start({5, 2, 9});
+  activate(5);
+  closeBoard(5);
+  EXPECT_EQ(lines(w->board->List_disBoard), (QStringList{"Board 02", "Board 05", "Board 09"}));
+  EXPECT_TRUE(lines(w->board->List_enBoard).isEmpty());
+  EXPECT_EQ(table->board(5).Active, 0);
+  EXPECT_EQ(table->board(5).BaudIndex, 0);
+  EXPECT_FALSE(table->board(5).ReceiveThread->isPolling());
+  EXPECT_EQ(fake_halvex::callsTo("HALVEX_ShutdownMaster").at(0).args[0], 5);
+  EXPECT_EQ(fake_halvex::callsTo("HALVEX_CloseBoard").at(0).args[0], 5);
+}
+
+TEST_F(UtilityTest, ClosingTheCurrentBoardMakesTheLowestRemainingOnlineBoardCurrent) {
+  start({5, 2, 9});
+  activate(5);
+  activate(9);
+  activate(2);
+  click(table->board(5).TreeNode);
+  ASSERT_EQ(globals.CurrentBoard, 5);
+  closeBoard(5);
+  EXPECT_EQ(globals.CurrentBoard, 2);
+  EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 02"));
+}
+
+TEST_F(UtilityTest, ClosingTheLastBoardBringsBackTheStartLook) {
+  start({5, 2});
+  main->show();
+  activate(5);
+  w->node->show();
+  closeBoard(5);
+  EXPECT_TRUE(main->Img_BackGround->isVisible());
+  EXPECT_TRUE(main->Lab_Waitting->isVisible());
+  EXPECT_FALSE(main->Timer_EMCY->isActive());
+  EXPECT_EQ(main->Timer_EMCY->interval(), 0);
+  EXPECT_FALSE(w->node->isVisible());
+  EXPECT_EQ(globals.AnyBoardActive, 0);
+  EXPECT_FALSE(main->NodePara->isVisible());
+}
+
+TEST_F(UtilityTest, ClosingABoardLeavesTheOtherBoardsNodesAlone) {
+  start({5, 2});
+  scriptNode(5, 3, {.name = "io", .rx = {0x203}, .tx = {0x183}});
+  scriptNode(2, 3, {.name = "io", .rx = {0x203}, .tx = {0x183}});
+  activate(5);
+  activate(2);
+  w->board->List_enBoard->setCurrentRow(1);  // Board 05
+  w->board->List_enBoardClick();
+  addNode(3);
+  w->board->List_enBoard->setCurrentRow(0);  // Board 02
+  w->board->List_enBoardClick();
+  addNode(3);
+  ASSERT_EQ(node(5, 3).Present, 1);
+  ASSERT_EQ(node(2, 3).Present, 1);
+  closeBoard(2);
+  EXPECT_EQ(node(2, 3).Present, 0);
+  EXPECT_EQ(node(5, 3).Present, 1);
+  EXPECT_EQ(node(5, 3).RxPdo[0].CobId, 0x203);
+  EXPECT_NE(node(5, 3).TxPdo[0].MsgList, nullptr);
+  EXPECT_EQ(node(5, 3).TreeNode->text(0), QStringLiteral("Node 3: io"));
+}
+
+TEST_F(UtilityTest, BoardWindowFailuresShowTheirMessageAndChangeNothing) {
+  struct Case {
+    const char *function;
+    const char *message;
+    bool closing;
+  };
+  const Case cases[] = {
+      {"HALVEX_ActiveBoard", "Active Board failure, error = 170", false},
+      {"HALVEX_InitMaster", "Initialize Master failure, error = 102", false},
+      {"HALVEX_ShutdownMaster", "Master shutdown failure, error = 162", true},
+      {"HALVEX_CloseBoard", "Close board failure, error = 170", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.function);
+    TearDown();
+    SetUp();
+    start({5, 2});
+    if (c.closing) activate(5);
+    const int code = QString::fromLatin1(c.message).section(' ', -1).toInt();
+    fake_halvex::pushResult(c.function, code);
+    recorder.messages.clear();
+    if (c.closing) {
+      closeBoard(5);
+    } else {
+      activate(5);
+    }
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, QString::fromLatin1(c.message));
+    EXPECT_EQ(recorder.messages[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(recorder.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(table->board(5).Active, c.closing ? 1 : 0);
+    EXPECT_EQ(main->tree()->topLevelItemCount(), c.closing ? 1 : 0);
+  }
+}
+
+TEST_F(UtilityTest, NothingSelectedWarnsNoBoardIsSelected) {
+  start({5});
+  selectRow(w->board->List_disBoard, -1);
+  w->board->BBtn_AddBoard->click();
+  w->board->BBtn_RemoveBoard->click();
+  ASSERT_EQ(recorder.messages.size(), 2u);
+  for (const auto &m : recorder.messages) {
+    EXPECT_EQ(m.text, QStringLiteral("No board is selected"));
+    EXPECT_EQ(m.caption, QStringLiteral("Warning"));
+    EXPECT_EQ(m.icon, MessageIcon::Warning);
+  }
+  EXPECT_EQ(fake_halvex::callCount("HALVEX_ActiveBoard"), 0u);
+}
+
+TEST_F(UtilityTest, ClickingAnOnlineEntrySelectsThatBoardAndItsTreeItem) {
+  start({5, 2});
+  activate(5);
+  activate(2);
+  w->board->List_enBoard->setCurrentRow(1);
+  w->board->List_enBoardClick();
+  EXPECT_EQ(globals.CurrentBoard, 5);
+  EXPECT_EQ(main->tree()->selectedItem(), table->board(5).TreeNode);
+  EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 05"));
+}

@@ -1,0 +1,242 @@
+// The tree selection handler's views.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidgetItem>
+#include <QtTest/QTest>
+
+#include "mainwindow/network_tree.h"
+#include "model/text_list_model.h"
+#include "panels/grp_emcy.h"
+#include "panels/grp_nodeemcy.h"
+#include "panels/grp_nodepara.h"
+#include "panels/grp_noderx.h"
+#include "panels/grp_nodetx.h"
+#include "panels/grp_pdocobid.h"
+#include "panels/grp_pdomapin.h"
+#include "panels/grp_pdomapout.h"
+#include "panels/grp_pdopara.h"
+#include "panels/grp_rxdata.h"
+#include "panels/grp_sync.h"
+#include "panels/grp_synccobid.h"
+#include "panels/grp_txdata.h"
+#include "panels/pag_pdosdo.h"
+#include "utility_fixture.h"
+
+using namespace hvx;
+
+class TreeViewTest : public UtilityTest {
+ protected:
+  void SetUp() override {
+    UtilityTest::SetUp();
+    start({5, 2});
+    main->show();
+    activate(5);
+  }
+  // Visible panels, by object name.
+  QStringList visiblePanels() const {
+    QStringList names;
+    for (QWidget *panel : std::initializer_list<QWidget *>{
+             main->NodePara, main->PDOCobId, main->PDOMapIn, main->PDOMapOut, main->PDOPara,
+             main->SYNC, main->SYNCCobId, main->EMCY, main->NodeEMCY, main->RxData, main->TxData,
+             main->NodeRx, main->NodeTx, main->PDOSDO}) {
+      // The node panels sit on a page that need not be the page on show.
+      if (!panel->isHidden()) names << panel->objectName();
+    }
+    names.sort();
+    return names;
+  }
+};
+
+TEST_F(TreeViewTest, BoardViewListsPresentNodesInFourParallelLists) {
+  scriptNode(5, 3, {.name = "a"});
+  scriptNode(5, 17, {.name = "b"});
+  addNode(3);
+  addNode(17);
+  node(5, 17).GuardTime = 500;
+  node(5, 17).NmtState = kNmtStopped;
+  click(table->board(5).TreeNode);
+  EXPECT_EQ(visiblePanels(), QStringList{"Grp_NodePara"});
+  EXPECT_EQ(globals.CurrentNode, 0);
+  EXPECT_EQ(lines(main->NodePara->List_GuardNode), (QStringList{"    Node 003", "    Node 017"}));
+  EXPECT_EQ(lines(main->NodePara->List_StatusNode), (QStringList{"    Node 003", "    Node 017"}));
+  EXPECT_EQ(lines(main->NodePara->List_Guarding),
+            (QStringList{"Node 003 - 00000 ms", "Node 017 - 00500 ms"}));
+  EXPECT_EQ(lines(main->NodePara->List_Status),
+            (QStringList{"Node 003 - Operational", "Node 017 - Stop Status"}));
+}
+
+TEST_F(TreeViewTest, NodeViewShowsThePageControlWithTheNodesLists) {
+  scriptNode(5, 3, {.name = "a"});
+  scriptNode(5, 5, {.name = "b", .rx = {0x205}});
+  addNode(3);
+  addNode(5);
+  node(5, 5).SdoList->add(QStringLiteral("R  1008  00  00 - XX :name"));
+  node(5, 5).TxMsgList->add(QStringLiteral("0000000001.0000 -- 185 -- 01   "));
+  click(node(5, 3).RxFolderNode);
+  click(node(5, 5).TreeNode);
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeRx", "Grp_NodeTx", "Pag_PDOSDO"}));
+  EXPECT_EQ(main->NodeRx->parentWidget(), main->PDOSDO->PdoPage);
+  EXPECT_EQ(main->NodeTx->pos(), QPoint(0, 185));
+  EXPECT_EQ(main->PDOSDO->RxSDO->title(), QStringLiteral("RxSDO - Node 5"));
+  EXPECT_EQ(main->PDOSDO->TxSDO->title(), QStringLiteral("Response List - Node 5"));
+  EXPECT_EQ(main->NodeRx->title(), QStringLiteral("Rx List - Node 5"));
+  EXPECT_EQ(main->NodeTx->title(), QStringLiteral("Tx List - Node 5"));
+  EXPECT_EQ(lines(main->PDOSDO->RxSDO->SdoModel), QStringList{"R  1008  00  00 - XX :name"});
+  EXPECT_EQ(main->NodeTx->TxCountEdit->text(), QStringLiteral("1"));
+  EXPECT_EQ(globals.CurrentNode, 5);
+
+  // A folder view afterwards puts the node panel back below the PDO panels.
+  click(node(5, 5).RxFolderNode);
+  EXPECT_EQ(main->NodeRx->parentWidget(), main);
+  EXPECT_EQ(main->NodeRx->pos(), QPoint(208, 280));
+}
+
+TEST_F(TreeViewTest, SyncViewListsEachCobIdOnceAndMarksCyclicOnes) {
+  scriptNode(5, 1, {.name = "a", .syncCobId = 0x80});
+  scriptNode(5, 2, {.name = "b", .syncCobId = 0x80});
+  scriptNode(5, 3, {.name = "c", .syncCobId = 0x81});
+  addNode(1);
+  addNode(2);
+  addNode(3);
+  table->board(5).SyncSlots[0] = {0x81, 100};
+  click(node(5, 2).SyncTreeNode);
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_SYNC", "Grp_SYNCCobId"}));
+  EXPECT_EQ(lines(main->SYNC->List_SYNCList),
+            (QStringList{"SYNC Cob ID: 0x080 -- Single", "SYNC Cob ID: 0x081 -- Cyclic: 100 ms"}));
+  EXPECT_EQ(main->SYNC->title(), QStringLiteral("SYNC List - Board 5"));
+  EXPECT_EQ(main->SYNCCobId->title(), QStringLiteral("SYNC CobId - Node 2"));
+}
+
+TEST_F(TreeViewTest, EmcyViewListsTheRingOldestFirstAndShowsTheBoardsList) {
+  scriptNode(5, 4, {.name = "a"});
+  addNode(4);
+  NodeRecord &n = node(5, 4);
+  for (int i = 0; i < 10; ++i)
+    n.EmcyTexts[i] = QString::number(i);
+  n.EmcyCount = 10;
+  n.EmcyHead = 7;
+  click(n.EmcyTreeNode);
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_EMCY", "Grp_NodeEMCY"}));
+  EXPECT_EQ(lines(main->NodeEMCY->List_EMCYMsg),
+            (QStringList{"7", "8", "9", "0", "1", "2", "3", "4", "5", "6"}));
+  EXPECT_EQ(main->EMCY->title(), QStringLiteral("EMCY - Board 05"));
+  EXPECT_EQ(main->NodeEMCY->title(), QStringLiteral("EMCY - Node 4"));
+  EXPECT_TRUE(main->boardEmcyView(5)->isVisible());
+  EXPECT_FALSE(main->boardEmcyView(2)->isVisible());
+}
+
+TEST_F(TreeViewTest, FolderViewsListThePdosOfTheirSide) {
+  scriptNode(5, 3, {.name = "a", .rx = {0x203, 0x303}, .tx = {0x183}});
+  fake_halvex::setSdoRead(5, 3, 0x1800, 2, fake_halvex::sdoValue(0x1800, 2, 1));
+  fake_halvex::Mapping m;
+  for (std::uint16_t cobId : {0x183, 0x203, 0x303})
+    fake_halvex::setMapping(5, cobId, m);
+  addNode(3);
+  NodeRecord &n = node(5, 3);
+  n.RxPdo[0].MsgList->add(QStringLiteral("203 - 1 - 01   :b"));
+  n.RxPdo[1].MsgList->add(QStringLiteral("303 - 1 - 02   :a"));
+
+  click(n.RxFolderNode);
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeRx", "Grp_PDOCobId", "Grp_PDOPara"}));
+  EXPECT_EQ(main->PDOCobId->title(), QStringLiteral("Rx PDO Cob Id (Node 3)"));
+  EXPECT_EQ(lines(main->PDOCobId->List_PDOList), (QStringList{"0x203", "0x303"}));
+  EXPECT_EQ(lines(main->PDOPara->List_TxType), (QStringList{"0x203 -- FF", "0x303 -- FF"}));
+  EXPECT_FALSE(main->PDOPara->BBtn_SetEventTimer->isEnabled());
+  EXPECT_EQ(lines(main->NodeRx->MsgModel), (QStringList{"203 - 1 - 01   :b", "303 - 1 - 02   :a"}));
+
+  click(n.TxFolderNode);
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeTx", "Grp_PDOCobId", "Grp_PDOPara"}));
+  EXPECT_EQ(main->PDOCobId->title(), QStringLiteral("Tx PDO Cob Id (Node 3)"));
+  EXPECT_EQ(lines(main->PDOPara->List_TxType), QStringList{"0x183 -- 01"});
+  EXPECT_EQ(lines(main->PDOPara->List_EventTimer), QStringList{"0x183 -- 0 ms"});
+  EXPECT_TRUE(main->PDOPara->BBtn_SetEventTimer->isEnabled());
+}
+
+TEST_F(TreeViewTest, ReceivePdoViewDescribesTheMappingAndShowsDataLengthInputs) {
+  scriptNode(5, 3, {.name = "a", .rx = {0x203}, .doCount = 2, .aoCount = 1});
+  fake_halvex::Mapping m;
+  m.pdoNumber = 0;
+  m.entryCount = 4;
+  m.dataLength = 3;
+  m.mapping = {0x62000108, 0x62000208, 0x64110110, 0x20000108};
+  fake_halvex::setMapping(5, 0x203, m);
+  addNode(3);
+  click(node(5, 3).RxPdo[0].TreeNode);
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_PDOCobId", "Grp_PDOMapOut", "Grp_RxData"}));
+  EXPECT_EQ(lines(main->PDOMapOut->List_OutMapping),
+            (QStringList{"Data 0: DO 01", "Data 1: DO 02", "Data 2: AO_L 01", "Data 3: AO_H 01"}));
+  EXPECT_EQ(lines(main->PDOMapOut->List_DO), (QStringList{"DO 01", "DO 02"}));
+  EXPECT_EQ(lines(main->PDOMapOut->List_AO), QStringList{"AO 01"});
+  EXPECT_EQ(main->PDOMapOut->title(), QStringLiteral("PDO Mapping State (0x203)"));
+  EXPECT_EQ(main->RxData->title(), QStringLiteral("RxPDO - 0x203"));
+  EXPECT_EQ(globals.CurrentPdo, 0);
+  EXPECT_EQ(globals.CurrentPdoCobId, 0x203);
+  EXPECT_EQ(main->PDOCobId->List_PDOList->currentRow(), 0);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(main->RxData->RxDataEdits[i]->isVisible(), i < 3) << i;
+    EXPECT_EQ(main->RxData->RxDataLabels[i]->isVisible(), i < 3) << i;
+  }
+}
+
+TEST_F(TreeViewTest, TransmitPdoViewShowsItsMessagesAndCount) {
+  scriptNode(5, 3, {.name = "a", .tx = {0x183, 0x283}, .diCount = 1, .aiCount = 2});
+  fake_halvex::Mapping m;
+  m.pdoNumber = 1;
+  m.entryCount = 2;
+  m.dataLength = 3;
+  m.mapping = {0x60000108, 0x64010210};
+  fake_halvex::setMapping(5, 0x283, m);
+  addNode(3);
+  NodeRecord &n = node(5, 3);
+  n.TxPdo[1].MsgList->add(QStringLiteral("0000000001.0000  --  01   02   03   "));
+  n.TxPdo[1].MsgList->add(QStringLiteral("0000000002.0000  --  01   02   03   "));
+  click(n.TxPdo[1].TreeNode);
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_PDOCobId", "Grp_PDOMapIn", "Grp_TxData"}));
+  EXPECT_EQ(lines(main->PDOMapIn->List_InMapping),
+            (QStringList{"Data 0: DI 01", "Data 1: AI_L 02", "Data 2: AI_H 02"}));
+  EXPECT_EQ(lines(main->PDOMapIn->List_AI), (QStringList{"AI 01", "AI 02"}));
+  EXPECT_EQ(main->TxData->title(), QStringLiteral("TxPDO - 0x283"));
+  EXPECT_EQ(main->TxData->CountEdit->text(), QStringLiteral("2"));
+  EXPECT_EQ(lines(main->TxData->MsgModel).size(), 2);
+  EXPECT_EQ(globals.CurrentPdo, 1);
+  EXPECT_EQ(main->PDOCobId->List_PDOList->currentRow(), 1);
+}
+
+TEST_F(TreeViewTest, SwitchingFromOneNodesFolderToAnotherNodeShowsTheOtherNode) {
+  scriptNode(5, 3, {.name = "a", .rx = {0x203}});
+  scriptNode(5, 5, {.name = "b", .rx = {0x205}});
+  addNode(3);
+  addNode(5);
+  node(5, 5).RxHistoryList->add(QStringLiteral("0001 - 205 - 01 - t"));
+  click(node(5, 3).RxFolderNode);
+  click(node(5, 5).TreeNode);
+  EXPECT_EQ(main->NodeRx->title(), QStringLiteral("Rx List - Node 5"));
+  EXPECT_EQ(main->NodeRx->HistoryModel->list(), node(5, 5).RxHistoryList.get());
+  EXPECT_EQ(w->node->List_enNode->currentItem()->text(), QStringLiteral("Node 005"));
+}
+
+TEST_F(TreeViewTest, RightButtonSelectsWithoutRunningTheHandler) {
+  scriptNode(5, 3, {.name = "a"});
+  addNode(3);
+  click(table->board(5).TreeNode);
+  ASSERT_EQ(visiblePanels(), QStringList{"Grp_NodePara"});
+  QTreeWidgetItem *target = node(5, 3).SyncTreeNode;
+  const QRect rect = main->tree()->visualItemRect(target);
+  QTest::mousePress(main->tree()->viewport(), Qt::RightButton, {}, rect.center());
+  QTest::mouseRelease(main->tree()->viewport(), Qt::RightButton, {}, rect.center());
+  EXPECT_EQ(main->tree()->selectedItem(), target);
+  EXPECT_EQ(visiblePanels(), QStringList{"Grp_NodePara"});
+  EXPECT_EQ(globals.CurrentNode, 0);
+}
+
+TEST_F(TreeViewTest, ALeftClickOnAnItemRunsTheSelectionHandler) {
+  scriptNode(5, 3, {.name = "a"});
+  addNode(3);
+  click(table->board(5).TreeNode);
+  const QRect rect = main->tree()->visualItemRect(node(5, 3).SyncTreeNode);
+  QTest::mouseClick(main->tree()->viewport(), Qt::LeftButton, {}, rect.center());
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_SYNC", "Grp_SYNCCobId"}));
+}

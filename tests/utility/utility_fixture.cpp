@@ -1,0 +1,141 @@
+#include "utility_fixture.h"
+
+#include <QListWidget>
+#include <QModelIndex>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+
+#include "common/list_selection.h"
+#include "mainwindow/network_tree.h"
+#include "model/text_list_model.h"
+
+using namespace hvx;
+
+void RecordingDialogs::message(const QString &text, const QString &caption, MessageIcon icon,
+                               QWidget *) {
+  messages.push_back({text, caption, icon});
+}
+
+bool RecordingDialogs::askYesNo(const QString &text, const QString &caption, QWidget *) {
+  questions.push_back({text, caption, MessageIcon::None});
+  if (answers.empty()) return true;
+  const bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+QString RecordingDialogs::openFileName(QWidget *, const QString &) {
+  return {};
+}
+QString RecordingDialogs::saveFileName(QWidget *, const QString &) {
+  return {};
+}
+void RecordingDialogs::applicationError(const QString &text) {
+  applicationErrors << text;
+}
+
+void UtilityTest::SetUp() {
+  fake_halvex::reset();
+  fake_halvex::setVersion(1.01f);
+  previousDialogs_ = setDialogs(&recorder);
+  table = std::make_unique<NetworkTable>();
+}
+
+void UtilityTest::TearDown() {
+  w.reset();
+  table.reset();
+  setDialogs(previousDialogs_);
+}
+
+void UtilityTest::start(const std::vector<std::uint8_t> &switchNumbers) {
+  fake_halvex::setBoards(switchNumbers);
+  w = std::make_unique<UtilityWindows>(*table, globals);
+  main = w->main.get();
+}
+
+void UtilityTest::scriptNode(int board, int nodeId, const NodeScript &script) {
+  using namespace fake_halvex;
+  const auto b = static_cast<std::uint32_t>(board);
+  const auto n = static_cast<std::uint8_t>(nodeId);
+  setSdoRead(
+      b, n, 0x1008, 0,
+      script.name.isEmpty() ? sdoAbort(0x1008, 0, 0x06020000) : sdoText(script.name.toStdString()));
+  setSdoRead(b, n, 0x100C, 0, sdoValue(0x100C, 0, 0));
+  setSdoRead(b, n, 0x6200, 0, sdoValue(0x6200, 0, script.doCount));
+  setSdoRead(b, n, 0x6000, 0, sdoValue(0x6000, 0, script.diCount));
+  setSdoRead(b, n, 0x6411, 0, sdoValue(0x6411, 0, script.aoCount));
+  setSdoRead(b, n, 0x6401, 0, sdoValue(0x6401, 0, script.aiCount));
+  CobIdInfo info;
+  info.syncCobId = script.syncCobId;
+  info.emcyCobId = script.emcyCobId ? script.emcyCobId : static_cast<std::uint16_t>(0x80 + nodeId);
+  info.rx = script.rx;
+  info.tx = script.tx;
+  setCobIdInfo(b, n, info);
+}
+
+void selectEntry(QListWidget *list, const QString &text) {
+  const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+  selectRow(list, list->row(found.first()));
+}
+
+void UtilityTest::activate(int board, int baudIndex) {
+  selectEntry(w->board->List_disBoard, QString::asprintf("Board %02d", board));
+  selectRow(w->board->List_Baudrate, baudIndex);
+  w->board->BBtn_AddBoard->click();
+}
+
+void UtilityTest::closeBoard(int board) {
+  for (int row = 0; row < w->board->List_enBoard->count(); ++row) {
+    if (w->board->List_enBoard->item(row)->text().startsWith(
+            QString::asprintf("Board %02d", board))) {
+      selectRow(w->board->List_enBoard, row);
+    }
+  }
+  w->board->BBtn_RemoveBoard->click();
+}
+
+void UtilityTest::addNode(int nodeId) {
+  selectEntry(w->node->List_disNode, QString::asprintf("Node %03d", nodeId));
+  w->node->BBtn_AddNode->click();
+}
+
+void UtilityTest::removeNode(int nodeId) {
+  selectEntry(w->node->List_enNode, QString::asprintf("Node %03d", nodeId));
+  w->node->BBtn_RemoveNode->click();
+}
+
+void UtilityTest::click(QTreeWidgetItem *item) {
+  ASSERT_NE(item, nullptr);
+  main->tree()->selectItem(item);
+  main->OnTreeClick();
+}
+
+QStringList UtilityTest::messageTexts() const {
+  QStringList texts;
+  for (const auto &m : recorder.messages)
+    texts << m.text;
+  return texts;
+}
+
+QStringList UtilityTest::lines(const QListWidget *list) {
+  QStringList result;
+  for (int i = 0; i < list->count(); ++i)
+    result << list->item(i)->text();
+  return result;
+}
+
+QStringList UtilityTest::lines(TextListModel *model) {
+  model->flush();
+  QStringList result;
+  for (int i = 0; i < model->rowCount(); ++i)
+    result << model->index(i).data().toString();
+  return result;
+}
+
+QStringList UtilityTest::childTexts(const QTreeWidgetItem *item) {
+  QStringList result;
+  for (int i = 0; item && i < item->childCount(); ++i)
+    result << item->child(i)->text(0);
+  return result;
+}

@@ -1,0 +1,54 @@
+# HVX_Utility: the windows and panels as a library (the tests drive the same
+# windows), and the program.
+add_library(hvx_utility_ui STATIC
+  about/sub_about.cpp
+  aiao/sub_aiao.cpp
+  app/hvx_application.cpp
+  app/utility_windows.cpp
+  art/art.cpp
+  boardconfig/sub_boardconfig.cpp
+  common/list_selection.cpp
+  common/text_view.cpp
+  common/widgets.cpp
+  dialogs/conversion.cpp
+  dialogs/dialogs.cpp
+  dialogs/qt_dialogs.cpp
+  dido/lamp.cpp
+  dido/sub_dido.cpp
+  discovery/node_discovery.cpp
+  mainwindow/hvx_utility.cpp
+  mainwindow/network_tree.cpp
+  mainwindow/receive_workers.cpp
+  mainwindow/tree_views.cpp
+  nodeconfig/sub_nodeconfig.cpp
+  panels/grp_emcy.cpp
+  panels/grp_nodeemcy.cpp
+  panels/grp_nodepara.cpp
+  panels/grp_noderx.cpp
+  panels/grp_nodetx.cpp
+  panels/grp_pdocobid.cpp
+  panels/grp_pdomapin.cpp
+  panels/grp_pdomapout.cpp
+  panels/grp_pdopara.cpp
+  panels/grp_rxdata.cpp
+  panels/grp_sync.cpp
+  panels/grp_synccobid.cpp
+  panels/grp_txdata.cpp
+  panels/pag_pdosdo.cpp)
+target_include_directories(hvx_utility_ui PUBLIC
+  ${CMAKE_CURRENT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/library)
+# The master library's exports are resolved where the windows are linked into
+# a program: the real libHALVEX.so for HVX_Utility, the fake for the tests.
+target_link_libraries(hvx_utility_ui PUBLIC
+  hvx_utility_model hvx_utility_lineview hvx_utility_receivethread Qt6::Widgets)
+
+add_executable(HVX_Utility main.cpp)
+target_link_libraries(HVX_Utility PRIVATE hvx_utility_ui)
+if(TARGET HALVEX)
+  target_link_libraries(HVX_Utility PRIVATE HALVEX)
+else()
+  message(STATUS "HVX_Utility: the master library target HALVEX is not part of this tree yet; "
+                 "the program is not built")
+  set_target_properties(HVX_Utility PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()

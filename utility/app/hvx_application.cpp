@@ -1,0 +1,34 @@
+#include "app/hvx_application.h"
+
+#include <exception>
+
+#include "common/widgets.h"
+#include "dialogs/dialogs.h"
+
+namespace hvx {
+
+HvxApplication::HvxApplication(int &argc, char **argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("HVX_Utility"));
+  setFont(uiFont());
+}
+
+bool HvxApplication::notify(QObject *receiver, QEvent *event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    showCurrentException();
+  }
+  return false;
+}
+
+void showCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception &e) {
+    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    dialogs().applicationError(QString());
+  }
+}
+
+}  // namespace hvx

@@ -1,0 +1,26 @@
+#include "app/utility_windows.h"
+
+namespace hvx {
+
+UtilityWindows::UtilityWindows(NetworkTable &table, UtilityGlobals &globals) {
+  main = std::make_unique<THVX_Utility>(table, globals);
+  board = std::make_unique<TSub_BoardConfig>(*main);
+  node = std::make_unique<TSub_NodeConfig>(*main);
+  dido = std::make_unique<TSub_DIDO>();
+  aiao = std::make_unique<TSub_AIAO>();
+  about = std::make_unique<TSub_About>();
+  QList<int> detected;
+  for (int s = 0; s < kBoardCount; ++s) {
+    if (table.board(s).Detected) detected.append(s);
+  }
+  dido->fillBoards(detected);
+  aiao->fillBoards(detected);
+  main->setWindows(board.get(), node.get(), dido.get(), aiao.get(), about.get());
+  // Closing the main window ends the program; the others only hide.
+  for (QWidget *w : std::initializer_list<QWidget *>{board.get(), node.get(), dido.get(),
+                                                     aiao.get(), about.get()}) {
+    w->setAttribute(Qt::WA_QuitOnClose, false);
+  }
+}
+
+}  // namespace hvx

@@ -1,0 +1,25 @@
+// Number conversion of user-typed text. A text that does not convert throws
+// ConversionError, whose message is the application's standard text; the
+// application object shows it through the error dialog and the handler ends
+// before anything is sent.
+#ifndef HVX_UTILITY_DIALOGS_CONVERSION_H
+#define HVX_UTILITY_DIALOGS_CONVERSION_H
+
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+namespace hvx {
+
+class ConversionError : public std::runtime_error {
+ public:
+  explicit ConversionError(const QString &text);
+};
+
+// Decimal, or hexadecimal with a "0x" / "$" prefix; surrounding spaces are not
+// allowed. The value must fit in 32 signed bits.
+int32_t strToInt(const QString &text);
+
+}  // namespace hvx
+
+#endif

@@ -1,0 +1,45 @@
+// The one way the utility talks to the user in a modal box: messages, Yes/No
+// questions, file choices and the application's error dialog. The program
+// installs the Qt implementation; tests install a recorder that answers as
+// scripted. User-interface thread only.
+#ifndef HVX_UTILITY_DIALOGS_DIALOGS_H
+#define HVX_UTILITY_DIALOGS_DIALOGS_H
+
+#include <QString>
+
+class QWidget;
+
+namespace hvx {
+
+enum class MessageIcon { None, Information, Warning };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A box with an OK button. owner may be null (no owner window).
+  virtual void message(const QString &text, const QString &caption, MessageIcon icon,
+                       QWidget *owner) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool askYesNo(const QString &text, const QString &caption, QWidget *owner) = 0;
+  // File choice; an empty string when the user cancels. filter as "HVX Files (*.hvx)".
+  virtual QString openFileName(QWidget *owner, const QString &filter) = 0;
+  virtual QString saveFileName(QWidget *owner, const QString &filter) = 0;
+  // The application's standard error dialog (exceptions, texts that do not convert).
+  virtual void applicationError(const QString &text) = 0;
+};
+
+// The installed implementation; the Qt one unless a test installed another.
+Dialogs &dialogs();
+// Installs d (not owned) and returns the previous one; null restores the Qt one.
+Dialogs *setDialogs(Dialogs *d);
+
+// Library failure: "<phrase>, error = <code>" in a plain box captioned "Error".
+void showError(const QString &phrase, int code, QWidget *owner = nullptr);
+// Plain box captioned "Error" with the text as given.
+void showErrorText(const QString &text, QWidget *owner = nullptr);
+// Box captioned "Warning" with the warning icon.
+void showWarning(const QString &text, QWidget *owner = nullptr);
+
+}  // namespace hvx
+
+#endif

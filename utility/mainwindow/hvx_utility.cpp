@@ -1,0 +1,239 @@
+#include "mainwindow/hvx_utility.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "HALVEX.h"
+#include "about/sub_about.h"
+#include "aiao/sub_aiao.h"
+#include "art/art.h"
+#include "boardconfig/sub_boardconfig.h"
+#include "dido/sub_dido.h"
+#include "discovery/node_discovery.h"
+#include "mainwindow/network_tree.h"
+#include "mainwindow/receive_workers.h"
+#include "model/text_list_model.h"
+#include "nodeconfig/sub_nodeconfig.h"
+#include "panels/grp_emcy.h"
+#include "panels/grp_nodeemcy.h"
+#include "panels/grp_nodepara.h"
+#include "panels/grp_noderx.h"
+#include "panels/grp_nodetx.h"
+#include "panels/grp_pdocobid.h"
+#include "panels/grp_pdomapin.h"
+#include "panels/grp_pdomapout.h"
+#include "panels/grp_pdopara.h"
+#include "panels/grp_rxdata.h"
+#include "panels/grp_sync.h"
+#include "panels/grp_synccobid.h"
+#include "panels/grp_txdata.h"
+#include "panels/pag_pdosdo.h"
+
+using namespace hvx;
+
+namespace {
+
+constexpr int kWindowWidth = 609;
+constexpr int kWindowHeight = 473;
+
+}  // namespace
+
+THVX_Utility::THVX_Utility(NetworkTable &table, UtilityGlobals &globals)
+    : QWidget(nullptr), table_(table), g_(globals) {
+  // 1. The window from its design; nothing is current yet.
+  setObjectName(QStringLiteral("HVX_Utility"));
+  setWindowIcon(windowIcon());
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kWindowWidth, kWindowHeight);
+  g_.CurrentBoard = 0;
+  g_.CurrentNode = 0;
+
+  buildToolBar();
+  Tree_Network = new NetworkTree(this);
+  Tree_Network->setGeometry(8, 64, 193, 401);
+  Img_BackGround = new QLabel(this);
+  Img_BackGround->setObjectName(QStringLiteral("Img_BackGround"));
+  Img_BackGround->setGeometry(208, 64, 393, 401);
+  Img_BackGround->setPixmap(backgroundPicture(QSize(393, 401)));
+  Img_BackGround->setScaledContents(true);
+  Lab_Waitting = new QLabel(QStringLiteral("Waitting for add  device..."), this);
+  Lab_Waitting->setObjectName(QStringLiteral("Lab_Waitting"));
+  QFont bold = Lab_Waitting->font();
+  bold.setPixelSize(16);
+  bold.setBold(true);
+  Lab_Waitting->setFont(bold);
+  Lab_Waitting->move(218, 195);
+  Lab_Waitting->adjustSize();
+  buildPanels();
+
+  Timer_EMCY = new QTimer(this);
+  Timer_EMCY->setObjectName(QStringLiteral("Timer_EMCY"));
+  connect(Timer_EMCY, &QTimer::timeout, this, &THVX_Utility::Timer_EMCYTimer);
+
+  // 2. Every panel hidden.
+  hideAllPanels();
+
+  // 3. Caption with the library version, one decimal.
+  setWindowTitle(QStringLiteral("CANopen Master Utility  ") +
+                 QString::asprintf("V%1.1f", double(HALVEX_GetVersion())));
+
+  // 4. and 5. The table in its initial state, then the boards present.
+  table_.initialState();
+  discovery_ = std::make_unique<NodeDiscovery>(*this);
+  detectBoards();
+
+  // 6. and 7. The data-byte inputs of the receive PDO panel.
+  RxData->createDataInputs();
+
+  connect(Tree_Network, &NetworkTree::clicked, this, &THVX_Utility::OnTreeClick);
+  connect(Tree_Network, &NetworkTree::doubleClicked, this, &THVX_Utility::OnDblTreeClick);
+  connect(Tree_Network, &NetworkTree::rightPressed, this, &THVX_Utility::OnMouseRightDown);
+}
+
+THVX_Utility::~THVX_Utility() {
+  // The workers hand their polls to this window; they stop before it goes.
+  for (auto &worker : workers_)
+    stopReceiveWorker(worker);
+}
+
+void THVX_Utility::setWindows(TSub_BoardConfig *board, TSub_NodeConfig *node, TSub_DIDO *dido,
+                              TSub_AIAO *aiao, TSub_About *about) {
+  boardWindow_ = board;
+  nodeWindow_ = node;
+  didoWindow_ = dido;
+  aiaoWindow_ = aiao;
+  aboutWindow_ = about;
+}
+
+void THVX_Utility::buildToolBar() {
+  CoolBar1 = new QWidget(this);
+  CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+  CoolBar1->setGeometry(0, 0, kWindowWidth, 58);
+  ToolBar1 = new QToolBar(CoolBar1);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setGeometry(2, 4, kWindowWidth - 4, 50);
+  ToolBar1->setIconSize(QSize(32, 32));
+  ToolBar1->setMovable(false);
+
+  struct ButtonSpec {
+    QToolButton **button;
+    const char *name;
+    const char *hint;
+    Glyph glyph;
+    void (THVX_Utility::*handler)();
+  };
+  const ButtonSpec buttons[] = {
+      {&BBtn_Board, "BBtn_Board", "Board Configure", Glyph::Board, &THVX_Utility::BBtn_BoardClick},
+      {&BBtn_Node, "BBtn_Node", "Node Configure", Glyph::Node, &THVX_Utility::BBtn_NodeClick},
+      {&BBtn_Refresh, "BBtn_Refresh", "Refresh slave parameter", Glyph::Refresh,
+       &THVX_Utility::OnDblTreeClick},
+      {&BBtn_DIDO, "BBtn_DIDO", "DI/DO control", Glyph::Dido, &THVX_Utility::BBtn_DIDOClick},
+      {&BBtn_AIAO, "BBtn_AIAO", "AI/AO control", Glyph::Aiao, &THVX_Utility::BBtn_AIAOClick},
+      {&BBtn_SaveAllMessage, "BBtn_SaveAllMessage", "Save all receive messages",
+       Glyph::SaveMessages, &THVX_Utility::BBtn_SaveAllMessageClick},
+      {&BBtn_Save, "BBtn_Save", "Save HVX Utility Setting", Glyph::Save,
+       &THVX_Utility::BBtn_SaveClick},
+      {&BBtn_Load, "BBtn_Load", "Load HVX Utility Setting", Glyph::Load,
+       &THVX_Utility::BBtn_LoadClick},
+      {&BBtn_About, "BBtn_About", "About us", Glyph::About, &THVX_Utility::BBtn_AboutClick},
+  };
+  for (const ButtonSpec &spec : buttons) {
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(QString::fromLatin1(spec.name));
+    button->setToolTip(QString::fromLatin1(spec.hint));
+    button->setIcon(glyphIcon(spec.glyph));
+    button->setIconSize(QSize(32, 32));
+    button->setFixedSize(54, 44);
+    button->setAutoRaise(true);
+    ToolBar1->addWidget(button);
+    connect(button, &QToolButton::clicked, this, spec.handler);
+    *spec.button = button;
+  }
+}
+
+void THVX_Utility::buildPanels() {
+  NodePara = new Grp_NodePara(this);
+  PDOCobId = new Grp_PDOCobId(this);
+  PDOMapOut = new Grp_PDOMapOut(this);
+  PDOMapIn = new Grp_PDOMapIn(this);
+  PDOPara = new Grp_PDOPara(this);
+  SYNC = new Grp_SYNC(this);
+  SYNCCobId = new Grp_SYNCCobId(this);
+  EMCY = new Grp_EMCY(this);
+  NodeEMCY = new Grp_NodeEMCY(this);
+  RxData = new Grp_RxData(this);
+  TxData = new Grp_TxData(this);
+  NodeRx = new Grp_NodeRx(this);
+  NodeTx = new Grp_NodeTx(this);
+  PDOSDO = new Pag_PDOSDO(this);
+}
+
+void THVX_Utility::detectBoards() {
+  g_.BoardCount = static_cast<std::uint8_t>(HALVEX_TotalBoard());
+  for (int i = 0; i < g_.BoardCount; ++i) {
+    std::uint8_t switchNo = 0;
+    if (HALVEX_GetBoardSwitchNo(static_cast<std::uint32_t>(i), &switchNo) != 0) continue;
+    // A switch number outside 0..15 cannot be stored, and a number reported
+    // twice is one board: neither gets a second list or worker.
+    if (!NetworkTable::validBoard(switchNo) || table_.board(switchNo).Detected) continue;
+    if (!table_.detectBoard(switchNo)) continue;
+    emcyViews_[switchNo] = EMCY->createBoardList(i, &emcyModels_[switchNo]);
+    emcyModels_[switchNo]->setList(table_.board(switchNo).EmcyList.get());
+    workers_[switchNo] = createReceiveWorker(*this, switchNo);
+    table_.board(switchNo).ReceiveThread = workers_[switchNo].get();
+    table_.board(switchNo).SyncSlots = {};
+  }
+}
+
+TReceiveThread *THVX_Utility::receiveWorker(int switchNo) {
+  return NetworkTable::validBoard(switchNo) ? workers_[switchNo].get() : nullptr;
+}
+
+void THVX_Utility::setStartLook(bool shown) {
+  Img_BackGround->setVisible(shown);
+  Lab_Waitting->setVisible(shown);
+}
+
+void THVX_Utility::hideAllPanels() {
+  for (QWidget *panel : std::initializer_list<QWidget *>{NodePara, PDOMapIn, PDOMapOut, PDOCobId,
+                                                         EMCY, SYNC, SYNCCobId, NodeEMCY, PDOSDO,
+                                                         RxData, TxData, NodeTx, NodeRx, PDOPara}) {
+    panel->hide();
+  }
+}
+
+void THVX_Utility::Timer_EMCYTimer() {}
+
+void THVX_Utility::BBtn_BoardClick() {
+  boardWindow_->show();
+  boardWindow_->raise();
+}
+
+void THVX_Utility::BBtn_NodeClick() {
+  nodeWindow_->show();
+  nodeWindow_->raise();
+}
+
+void THVX_Utility::BBtn_DIDOClick() {
+  didoWindow_->show();
+  didoWindow_->raise();
+}
+
+void THVX_Utility::BBtn_AIAOClick() {
+  aiaoWindow_->show();
+  aiaoWindow_->raise();
+}
+
+void THVX_Utility::BBtn_AboutClick() {
+  aboutWindow_->show();
+  aboutWindow_->raise();
+}
+
+void THVX_Utility::BBtn_SaveAllMessageClick() {}
+void THVX_Utility::BBtn_SaveClick() {}
+void THVX_Utility::BBtn_LoadClick() {}

@@ -1,0 +1,27 @@
+#include "panels/grp_emcy.h"
+
+#include <QPushButton>
+#include <QTableView>
+
+#include "common/text_view.h"
+#include "common/widgets.h"
+
+using namespace hvx;
+
+Grp_EMCY::Grp_EMCY(QWidget *parent) : QGroupBox(QStringLiteral("EMCY - Board 00"), parent) {
+  setObjectName(QStringLiteral("Grp_EMCY"));
+  setGeometry(208, 64, 393, 233);
+  BBtn_ClearBoardEMCY =
+      makeButton(this, QStringLiteral("BBtn_ClearBoardEMCY"), QStringLiteral("Clear"),
+                 QStringLiteral("Clear EMCY"), QRect(304, 193, 81, 28));
+  connect(BBtn_ClearBoardEMCY, &QPushButton::clicked, this, &Grp_EMCY::BBtn_ClearBoardEMCYClick);
+}
+
+QTableView *Grp_EMCY::createBoardList(int detectionIndex, TextListModel **model) {
+  QTableView *view = makeLineView(this, QString::asprintf("List_BoardEMCY%02d", detectionIndex),
+                                  QRect(8, 16, 377, 169), model, true, listFont());
+  view->hide();
+  return view;
+}
+
+void Grp_EMCY::BBtn_ClearBoardEMCYClick() {}

@@ -1,0 +1,30 @@
+// Received emergency messages of a board: one list per detected board, the
+// current board's list shown.
+#ifndef HVX_UTILITY_PANELS_GRP_EMCY_H
+#define HVX_UTILITY_PANELS_GRP_EMCY_H
+
+#include <QGroupBox>
+
+class QTableView;
+class QPushButton;
+
+namespace hvx {
+class TextListModel;
+}
+
+class Grp_EMCY : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit Grp_EMCY(QWidget *parent);
+
+  // Creates the hidden list "List_BoardEMCY%02d" (numbered by detection index).
+  QTableView *createBoardList(int detectionIndex, hvx::TextListModel **model);
+
+  QPushButton *BBtn_ClearBoardEMCY;
+
+ public slots:
+  // Not wired yet: it does nothing.
+  void BBtn_ClearBoardEMCYClick();
+};
+
+#endif

@@ -1,0 +1,24 @@
+#include "panels/grp_nodeemcy.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "common/widgets.h"
+
+using namespace hvx;
+
+Grp_NodeEMCY::Grp_NodeEMCY(QWidget *parent) : QGroupBox(QStringLiteral("EMCY - Node 1"), parent) {
+  setObjectName(QStringLiteral("Grp_NodeEMCY"));
+  setGeometry(208, 297, 392, 169);
+
+  List_EMCYMsg = makeList(this, QStringLiteral("List_EMCYMsg"), QRect(8, 16, 329, 145), false);
+  makeLabel(this, QStringLiteral("EMCY Id"), 342, 18);
+  Edit_NewEMCY = makeEdit(this, QStringLiteral("Edit_NewEMCY"), QRect(342, 34, 41, 21));
+  makeLabel(this, QStringLiteral("( Hex )"), 342, 58);
+  BBtn_ChangeEMCY = makeButton(this, QStringLiteral("BBtn_ChangeEMCY"), QStringLiteral("Set"),
+                               QStringLiteral("Change EMCY Cob Id"), QRect(342, 80, 41, 28));
+  connect(BBtn_ChangeEMCY, &QPushButton::clicked, this, &Grp_NodeEMCY::BBtn_ChangeEMCYClick);
+}
+
+void Grp_NodeEMCY::BBtn_ChangeEMCYClick() {}

@@ -1,0 +1,35 @@
+// Node guarding and NMT state of the nodes of one board (shown for a board item).
+#ifndef HVX_UTILITY_PANELS_GRP_NODEPARA_H
+#define HVX_UTILITY_PANELS_GRP_NODEPARA_H
+
+#include <QGroupBox>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class Grp_NodePara : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit Grp_NodePara(QWidget *parent);
+
+  QGroupBox *Grp_SlaveGuard;
+  QListWidget *List_GuardNode;
+  QLineEdit *Edit_GuardTime;
+  QPushButton *BBtn_SetGuard;
+  QListWidget *List_Guarding;
+  QGroupBox *Grp_SlaveStatus;
+  QListWidget *List_StatusNode;
+  QComboBox *Combo_Status;
+  QPushButton *BBtn_SetStatus;
+  QListWidget *List_Status;
+
+ public slots:
+  // Guarding and state changes are not wired to the library yet; the
+  // buttons do nothing rather than pretend.
+  void BBtn_SetGuardClick();
+  void BBtn_SetStatusClick();
+};
+
+#endif

@@ -1,0 +1,53 @@
+#include "panels/grp_noderx.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "common/text_view.h"
+#include "common/widgets.h"
+
+using namespace hvx;
+
+Grp_NodeRx::Grp_NodeRx(QWidget *parent) : QGroupBox(QStringLiteral("Rx List - Node 1"), parent) {
+  setObjectName(QStringLiteral("Grp_NodeRx"));
+  setGeometry(208, 280, 393, 185);
+
+  Pag_NodeRxData = new QTabWidget(this);
+  Pag_NodeRxData->setObjectName(QStringLiteral("Pag_NodeRxData"));
+  Pag_NodeRxData->setGeometry(8, 16, 377, 133);
+  Pag_NodeRxList = new QWidget;
+  Pag_NodeRxList->setObjectName(QStringLiteral("Pag_NodeRxList"));
+  Pag_NodeRxHistory = new QWidget;
+  Pag_NodeRxHistory->setObjectName(QStringLiteral("Pag_NodeRxHistory"));
+  Pag_NodeRxData->addTab(Pag_NodeRxList, QStringLiteral("Msg List"));
+  Pag_NodeRxData->addTab(Pag_NodeRxHistory, QStringLiteral("History"));
+
+  QList<QPair<QString, int>> listHeadings{{QStringLiteral("Id"), 0}, {QStringLiteral("L"), 6}};
+  for (int i = 0; i < 8; ++i)
+    listHeadings.append({QString::asprintf("D%d", i), 10 + 4 * i});
+  listHeadings.append({QStringLiteral("Describation"), 44});
+  makeColumnHeadings(Pag_NodeRxList, listFont(), 2, 2, listHeadings);
+  MsgView = makeLineView(Pag_NodeRxList, QStringLiteral("List_NodeRxMsg"), QRect(2, 18, 367, 84),
+                         &MsgModel, false, listFont());
+
+  QList<QPair<QString, int>> historyHeadings{{QStringLiteral("Cnt"), 0}, {QStringLiteral("Id"), 7}};
+  for (int i = 0; i < 8; ++i)
+    historyHeadings.append({QString::number(i), 13 + 3 * i});
+  makeColumnHeadings(Pag_NodeRxHistory, listFont(), 2, 2, historyHeadings);
+  HistoryView = makeLineView(Pag_NodeRxHistory, QStringLiteral("List_NodeRxHistory"),
+                             QRect(2, 18, 367, 84), &HistoryModel, true, listFont());
+
+  BBtn_NodeRxSend = makeButton(this, QStringLiteral("BBtn_NodeRxSend"), QStringLiteral("Send"),
+                               QStringLiteral("Send message"), QRect(232, 154, 73, 25));
+  BBtn_ClearNodeRxList =
+      makeButton(this, QStringLiteral("BBtn_ClearNodeRxList"), QStringLiteral("Clear"),
+                 QStringLiteral("Clear history list"), QRect(312, 154, 73, 25));
+
+  connect(BBtn_NodeRxSend, &QPushButton::clicked, this, &Grp_NodeRx::BBtn_NodeRxSendClick);
+  connect(BBtn_ClearNodeRxList, &QPushButton::clicked, this,
+          &Grp_NodeRx::BBtn_ClearNodeRxListClick);
+}
+
+void Grp_NodeRx::BBtn_NodeRxSendClick() {}
+void Grp_NodeRx::BBtn_ClearNodeRxListClick() {}

@@ -1,0 +1,37 @@
+// The prepared messages of all receive PDOs of the current node and its send
+// history.
+#ifndef HVX_UTILITY_PANELS_GRP_NODERX_H
+#define HVX_UTILITY_PANELS_GRP_NODERX_H
+
+#include <QGroupBox>
+
+class QTableView;
+class QPushButton;
+
+namespace hvx {
+class TextListModel;
+}
+class QTabWidget;
+
+class Grp_NodeRx : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit Grp_NodeRx(QWidget *parent);
+
+  QTabWidget *Pag_NodeRxData;
+  QWidget *Pag_NodeRxList;
+  QWidget *Pag_NodeRxHistory;
+  QTableView *MsgView;
+  QTableView *HistoryView;
+  hvx::TextListModel *MsgModel;
+  hvx::TextListModel *HistoryModel;
+  QPushButton *BBtn_NodeRxSend;
+  QPushButton *BBtn_ClearNodeRxList;
+
+ public slots:
+  // Not wired to the library yet: they do nothing.
+  void BBtn_NodeRxSendClick();
+  void BBtn_ClearNodeRxListClick();
+};
+
+#endif

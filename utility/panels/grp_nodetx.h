@@ -1,0 +1,30 @@
+// Every received PDO message of the current node.
+#ifndef HVX_UTILITY_PANELS_GRP_NODETX_H
+#define HVX_UTILITY_PANELS_GRP_NODETX_H
+
+#include <QGroupBox>
+
+class QLineEdit;
+class QTableView;
+class QPushButton;
+
+namespace hvx {
+class TextListModel;
+}
+
+class Grp_NodeTx : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit Grp_NodeTx(QWidget *parent);
+
+  QLineEdit *TxCountEdit;  // "Message Cnt": line count of the shown list
+  QTableView *MsgView;
+  hvx::TextListModel *MsgModel;
+  QPushButton *BBtn_ClearNodeTxList;
+
+ public slots:
+  // Not wired yet: it does nothing.
+  void BBtn_ClearNodeTxListClick();
+};
+
+#endif

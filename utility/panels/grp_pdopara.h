@@ -1,0 +1,29 @@
+// Transmission type and event timer of a node's PDOs (shown for a PDO folder).
+#ifndef HVX_UTILITY_PANELS_GRP_PDOPARA_H
+#define HVX_UTILITY_PANELS_GRP_PDOPARA_H
+
+#include <QGroupBox>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class Grp_PDOPara : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit Grp_PDOPara(QWidget *parent);
+
+  QListWidget *List_TxType;
+  QListWidget *List_EventTimer;
+  QLineEdit *Edit_Type;
+  QLineEdit *Edit_Timer;
+  QPushButton *BBtn_SetType;
+  QPushButton *BBtn_SetEventTimer;
+
+ public slots:
+  // Not wired to the library yet: they do nothing.
+  void BBtn_SetTypeClick();
+  void BBtn_SetEventTimerClick();
+};
+
+#endif

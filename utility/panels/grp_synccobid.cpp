@@ -1,0 +1,23 @@
+#include "panels/grp_synccobid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/widgets.h"
+
+using namespace hvx;
+
+Grp_SYNCCobId::Grp_SYNCCobId(QWidget *parent)
+    : QGroupBox(QStringLiteral("SYNC CobId - Node 1"), parent) {
+  setObjectName(QStringLiteral("Grp_SYNCCobId"));
+  setGeometry(208, 288, 393, 81);
+
+  makeLabel(this, QStringLiteral("Change new Cob Id to"), 8, 36);
+  Edit_NewSYNC = makeEdit(this, QStringLiteral("Edit_NewSYNC"), QRect(136, 32, 73, 21), 3);
+  makeLabel(this, QStringLiteral("Hex"), 214, 36);
+  BBtn_ChangeSYNC = makeButton(this, QStringLiteral("BBtn_ChangeSYNC"), QStringLiteral("Change"),
+                               QStringLiteral("Change SYNC Cob Id"), QRect(296, 28, 89, 28));
+  connect(BBtn_ChangeSYNC, &QPushButton::clicked, this, &Grp_SYNCCobId::BBtn_ChangeSYNCClick);
+}
+
+void Grp_SYNCCobId::BBtn_ChangeSYNCClick() {}

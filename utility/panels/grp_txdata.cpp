@@ -1,0 +1,37 @@
+#include "panels/grp_txdata.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "common/text_view.h"
+#include "common/widgets.h"
+
+using namespace hvx;
+
+Grp_TxData::Grp_TxData(QWidget *parent) : QGroupBox(QStringLiteral("TxPDO - 0x181"), parent) {
+  setObjectName(QStringLiteral("Grp_TxData"));
+  setGeometry(208, 280, 393, 185);
+
+  makeLabel(this, QStringLiteral("Message Cnt"), 8, 22);
+  CountEdit = makeEdit(this, QStringLiteral("CountEdit"), QRect(82, 18, 57, 21));
+  CountEdit->setReadOnly(true);
+  BBtn_RtrSend = makeButton(this, QStringLiteral("BBtn_RtrSend"), QStringLiteral("Remote"),
+                            QStringLiteral("Remote PDO data"), QRect(232, 16, 73, 25));
+  BBtn_ClearTxData = makeButton(this, QStringLiteral("BBtn_ClearTxData"), QStringLiteral("Clear"),
+                                QStringLiteral("Clear message list"), QRect(312, 16, 73, 25));
+
+  QList<QPair<QString, int>> headings{{QStringLiteral("TimeStamp (sec)"), 0}};
+  for (int i = 0; i < 8; ++i)
+    headings.append({QString::asprintf("D%d", i), 21 + 5 * i});
+  makeColumnHeadings(this, wideListFont(), 8, 46, headings);
+  MsgView = makeLineView(this, QStringLiteral("List_PdoTxMsg"), QRect(8, 62, 377, 115), &MsgModel,
+                         true, wideListFont());
+  bindCountDisplay(MsgModel, CountEdit);
+
+  connect(BBtn_RtrSend, &QPushButton::clicked, this, &Grp_TxData::BBtn_RtrSendClick);
+  connect(BBtn_ClearTxData, &QPushButton::clicked, this, &Grp_TxData::BBtn_ClearTxDataClick);
+}
+
+void Grp_TxData::BBtn_RtrSendClick() {}
+void Grp_TxData::BBtn_ClearTxDataClick() {}

@@ -1,0 +1,32 @@
+// Received messages of the current transmit PDO, and its remote request.
+#ifndef HVX_UTILITY_PANELS_GRP_TXDATA_H
+#define HVX_UTILITY_PANELS_GRP_TXDATA_H
+
+#include <QGroupBox>
+
+class QLineEdit;
+class QTableView;
+class QPushButton;
+
+namespace hvx {
+class TextListModel;
+}
+
+class Grp_TxData : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit Grp_TxData(QWidget *parent);
+
+  QLineEdit *CountEdit;  // "Message Cnt": line count of the shown list
+  QTableView *MsgView;
+  hvx::TextListModel *MsgModel;
+  QPushButton *BBtn_RtrSend;
+  QPushButton *BBtn_ClearTxData;
+
+ public slots:
+  // Not wired to the library yet: they do nothing.
+  void BBtn_RtrSendClick();
+  void BBtn_ClearTxDataClick();
+};
+
+#endif
