@@ -170,13 +170,13 @@ class Parser {
       if (b == nullptr) return;
       SocketcandEndpoint endpoint;
       if (args == 1) {
-        std::string_view spec = words[1];
-        auto colon = spec.rfind(':');
+        std::string_view where = words[1];
+        auto colon = where.rfind(':');
         if (colon == std::string_view::npos || colon == 0) {
           return fail("'socketcand' takes ADDRESS:PORT");
         }
-        if (!number(spec.substr(colon + 1), 65535, v, "port")) return;
-        endpoint.address = std::string(spec.substr(0, colon));
+        if (!number(where.substr(colon + 1), 65535, v, "port")) return;
+        endpoint.address = std::string(where.substr(0, colon));
         endpoint.port = static_cast<std::uint16_t>(v);
       } else if (args != 0) {
         return fail("'socketcand' takes ADDRESS:PORT");
