@@ -44,6 +44,22 @@ TEST(FakeHalvex, IsTheOnlyMasterLibraryLoadedAndSitsBesideTheTests) {
   EXPECT_EQ(directoryOf(loaded[0]), directoryOf(realPath("/proc/self/exe")));
 }
 
+TEST(FakeHalvex, ImplementsEveryExportOfTheLibrary) {
+  const std::string fake = realPath(fake_halvex::loadedFrom());
+  std::vector<const char *> names;
+#define HVX_COLLECT_EXPORT(ordinal, name) names.push_back(#name);
+  HALVEX_EXPORTS(HVX_COLLECT_EXPORT)
+#undef HVX_COLLECT_EXPORT
+  ASSERT_EQ(names.size(), 42u);
+  for (const char *name : names) {
+    void *address = dlsym(RTLD_DEFAULT, name);
+    ASSERT_NE(address, nullptr) << name;
+    Dl_info info{};
+    ASSERT_NE(dladdr(address, &info), 0) << name;
+    EXPECT_EQ(realPath(info.dli_fname), fake) << name;
+  }
+}
+
 TEST(FakeHalvex, AnswersFromScriptsAndRecordsCalls) {
   fake_halvex::reset();
   fake_halvex::setBoards({5, 2});

@@ -71,6 +71,9 @@ TEST_F(LineViewFixture, SelectionHelpersAndADestroyedList) {
 }  // namespace hvx
 
 int main(int argc, char **argv) {
+  // Also when the build lists the tests, which runs this program without
+  // the test environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

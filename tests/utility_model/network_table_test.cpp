@@ -205,6 +205,28 @@ TEST_F(TableFixture, AModelShowingARemovedNodesListDetaches) {
   EXPECT_EQ(nodeModel.rowCount(), 0);
 }
 
+TEST(Mapping, EntriesAreSplitByByteAndCountsStayWithinEightPlaces) {
+  PdoRecord pdo;
+  // 0x6200 sub 1, 8 bits; 0x6411 sub 2, 16 bits
+  const std::uint32_t mapping[12] = {0x62000108, 0x64110210};
+  NetworkTable::storeMapping(pdo, 2, 3, mapping);
+  EXPECT_EQ(pdo.EntryCount, 2);
+  EXPECT_EQ(pdo.DataLength, 3);
+  EXPECT_EQ(pdo.EntryBits[0], 0x08);
+  EXPECT_EQ(pdo.EntrySubIndex[0], 0x01);
+  EXPECT_EQ(pdo.EntryIndexLo[0], 0x00);
+  EXPECT_EQ(pdo.EntryIndexHi[0], 0x62);
+  EXPECT_EQ(pdo.EntryBits[1], 0x10);
+  EXPECT_EQ(pdo.EntryIndexLo[1], 0x11);
+  EXPECT_EQ(pdo.EntryIndexHi[1], 0x64);
+
+  const std::uint32_t many[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  NetworkTable::storeMapping(pdo, 12, 40, many);  // a reply claiming more than a PDO holds
+  EXPECT_EQ(pdo.EntryCount, 8);
+  EXPECT_EQ(pdo.DataLength, 8);
+  EXPECT_EQ(pdo.EntryBits[7], 8);
+}
+
 TEST(EmcyRing, KeepsTheLastTenOldestFirst) {
   NodeRecord node;
   for (int i = 1; i <= 11; ++i)

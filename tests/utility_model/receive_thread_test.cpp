@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -102,6 +103,24 @@ TEST(ReceiveThread, StopsCleanlyWhileBlockedHandingOverAPoll) {
   EXPECT_FALSE(neverStarted.isRunning());
 }
 
+TEST(ReceiveThread, EndsWhenTheApplicationQuits) {
+  std::atomic<int> polls{0};
+  TReceiveThread worker(2, [&](int) {
+    if (++polls == 3) QCoreApplication::quit();
+  });
+  worker.resume();
+  QTimer bound;  // only ends the loop in a broken build
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::quit(); });
+  bound.start(10000);
+  QCoreApplication::exec();
+  EXPECT_TRUE(worker.isFinished());  // stopped on the way out, not left running
+  EXPECT_FALSE(worker.isPolling());
+  const int atQuit = polls.load();
+  runEventsFor(20);
+  EXPECT_EQ(polls.load(), atQuit);
+}
+
 // The whole path with the fake library: a producer thread keeps queueing
 // messages as the library's interrupt handler would, the worker's polls file
 // them, and the board is closed and re-activated while messages arrive.
@@ -141,6 +160,8 @@ TEST(ReceiveThread, ClosingABoardWhileMessagesArriveIsSafe) {
   });
 
   TextListModel model;
+  int shownCount = -1;
+  QObject::connect(&model, &TextListModel::countChanged, [&](int n) { shownCount = n; });
   for (int round = 0; round < 3; ++round) {
     activate();
     model.setList(table->node(kBoard, 1).TxMsgList.get());
@@ -150,6 +171,8 @@ TEST(ReceiveThread, ClosingABoardWhileMessagesArriveIsSafe) {
     }));
     const NodeRecord &node = table->node(kBoard, 1);
     EXPECT_EQ(node.TxMsgList->count(), node.TxPdo[0].MsgList->count());
+    model.flush();
+    EXPECT_EQ(shownCount, node.TxMsgList->count());  // what the count display shows
     close();
     EXPECT_EQ(model.list(), nullptr);  // the shown list went with the board
     const long long pollsAtClose = worker.pollCount();

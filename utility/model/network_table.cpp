@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace hvx {
 
 namespace {
@@ -132,6 +134,19 @@ void NetworkTable::createPdoLists(PdoRecord &pdo, PdoDirection direction) {
   } else {
     pdo.MsgList = newList(TextList::Order::Sorted);
     pdo.HistoryList.reset();
+  }
+}
+
+void NetworkTable::storeMapping(PdoRecord &pdo, std::uint8_t entryCount, std::uint8_t dataLength,
+                                const std::uint32_t *mapping) {
+  pdo.EntryCount = std::min<std::uint8_t>(entryCount, kMappingEntryCount);
+  pdo.DataLength = std::min<std::uint8_t>(dataLength, 8);
+  for (int k = 0; k < pdo.EntryCount && mapping; ++k) {
+    const std::uint32_t entry = mapping[k];
+    pdo.EntryBits[k] = static_cast<std::uint8_t>(entry & 0xFF);
+    pdo.EntrySubIndex[k] = static_cast<std::uint8_t>((entry >> 8) & 0xFF);
+    pdo.EntryIndexLo[k] = static_cast<std::uint8_t>((entry >> 16) & 0xFF);
+    pdo.EntryIndexHi[k] = static_cast<std::uint8_t>(entry >> 24);
   }
 }
 

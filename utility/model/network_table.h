@@ -197,6 +197,14 @@ class NetworkTable {
   // (both unsorted), transmit PDOs MsgList (sorted). Replaces any old ones.
   static void createPdoLists(PdoRecord &pdo, PdoDirection direction);
 
+  // Stores a mapping query's answer: EntryCount, DataLength, and entry k's
+  // four bytes (bit length, sub-index, index low, index high) into element k
+  // of EntryBits, EntrySubIndex, EntryIndexLo and EntryIndexHi. A count
+  // above 8 entries or a length above 8 bytes is stored as 8: a PDO holds no
+  // more, and the arrays and data inputs have 8 places.
+  static void storeMapping(PdoRecord &pdo, std::uint8_t entryCount, std::uint8_t dataLength,
+                           const std::uint32_t *mapping);
+
   // Lookup 1: switch number of the k-th board (k from 0, switch numbers
   // ascending) that is detected and active; nullopt when there is none.
   std::optional<int> activeBoardAt(int k) const;

@@ -29,11 +29,9 @@ PollResult receivePoll(NetworkTable &table, PdoSource &source, int board) {
     ++result.read;
     if (record.NodeCount == 0) continue;
 
-    pdoLine.clear();
-    appendTxPdoLine(pdoLine, high, low, length, data);
-    nodeLine.clear();
-    appendTxNodeLine(nodeLine, high, low, cobId, length, data);
-
+    // The lines are made at the first match: most messages of a busy bus
+    // may belong to no node shown here.
+    bool formatted = false;
     int nodesSeen = 0;
     for (int id = 0; id < kNodeCount && nodesSeen < record.NodeCount; ++id) {
       NodeRecord &node = record.Nodes[id];
@@ -45,6 +43,13 @@ PollResult receivePoll(NetworkTable &table, PdoSource &source, int board) {
         if (!pdo.used()) continue;
         ++slotsSeen;
         if (pdo.CobId != cobId) continue;
+        if (!formatted) {
+          pdoLine.clear();
+          appendTxPdoLine(pdoLine, high, low, length, data);
+          nodeLine.clear();
+          appendTxNodeLine(nodeLine, high, low, cobId, length, data);
+          formatted = true;
+        }
         // A slot or node without its list (placement still under way) just
         // does not get the line.
         if (pdo.MsgList) pdo.MsgList->add(pdoLine);
