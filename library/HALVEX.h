@@ -8,7 +8,16 @@
  *
  * Board numbers are the boards' switch numbers 0..15, except for
  * HALVEX_TotalBoard and HALVEX_GetBoardSwitchNo, which count boards in
- * enumeration order.
+ * enumeration order. The per-board tables are indexed with the low 8 bits;
+ * a number whose low byte is above 15 is refused (see docs/result-codes.md).
+ *
+ * Threads: every function runs on the caller's thread and blocks it while it
+ * waits for the board. Only one command exchange per board may run at a time,
+ * so callers serialise their calls per board. HALVEX_ReadPDOCount,
+ * HALVEX_ReadPDOMessage, HALVEX_ReadEMCYCount and HALVEX_ReadEMCY may run
+ * alongside an exchange; each board's buffers are read from one thread at a
+ * time. The library takes no lock; the interrupt handler it installs runs on
+ * the driver's thread and fills the buffers without waiting.
  */
 #ifndef HALVEX_H
 #define HALVEX_H
@@ -39,10 +48,60 @@ extern "C" {
 #define HALVEX_ERR_SHUTDOWN_SEND 163      /* the driver refused the master stop command */
 #define HALVEX_ERR_COBID_ABORT 165        /* the slave aborted a SYNC or EMCY COB-ID change */
 #define HALVEX_ERR_EVENT_TIMER_ABORT 167  /* the slave aborted a step of the event-timer change */
-#define HALVEX_ERR_BAD_BOARD 170          /* board number above 15 (board-level exports) */
-#define HALVEX_ERR_NOT_IMPLEMENTED 171    /* export not available in this build */
-#define HALVEX_ERR_BAD_REPLY 172          /* reply shorter than its layout or counts */
-#define HALVEX_ERR_TOO_LONG 173           /* request longer than the command can carry */
+#define HALVEX_ERR_BAD_BOARD 170       /* board number's low byte above 15 (board-level exports) */
+#define HALVEX_ERR_NOT_IMPLEMENTED 171 /* reserved: export not available in a build */
+#define HALVEX_ERR_BAD_REPLY 172       /* reply or record does not fit its layout */
+#define HALVEX_ERR_TOO_LONG 173        /* request longer than the command can carry */
+
+/* One line describing a result code of the table above, or NULL for a code
+ * that is passed through (a driver result or a firmware status byte). An
+ * inline helper, not an export. */
+static inline const char *HALVEX_ResultText(int32_t code) {
+  switch (code) {
+    case HALVEX_OK:
+      return "success";
+    case HALVEX_ERR_NO_DRIVER:
+      return "driver library libTERNOX.so missing or incomplete";
+    case HALVEX_ERR_BOARD_NOT_ACTIVE:
+      return "board not active";
+    case HALVEX_ERR_MASTER_START:
+      return "firmware refused the master start";
+    case HALVEX_ERR_SDO_EMPTY_WRITE:
+      return "SDO download of zero bytes";
+    case HALVEX_ERR_NODE_ZERO:
+      return "node 0 given";
+    case HALVEX_ERR_TIMEOUT:
+      return "no reply within the poll limit";
+    case HALVEX_ERR_IO:
+      return "I/O channel 0, or the slave aborted the I/O transfer";
+    case HALVEX_ERR_NO_PDO_MESSAGE:
+      return "no received PDO message buffered";
+    case HALVEX_ERR_NO_EMCY_MESSAGE:
+      return "no EMCY message buffered";
+    case HALVEX_ERR_SEND:
+      return "driver refused the command frame";
+    case HALVEX_ERR_BOARD_INIT:
+      return "board initialisation failed";
+    case HALVEX_ERR_MASTER_NOT_STARTED:
+      return "master not started, or handler refused";
+    case HALVEX_ERR_SHUTDOWN_SEND:
+      return "driver refused the master stop command";
+    case HALVEX_ERR_COBID_ABORT:
+      return "slave aborted the COB-ID change";
+    case HALVEX_ERR_EVENT_TIMER_ABORT:
+      return "slave aborted the event-timer change";
+    case HALVEX_ERR_BAD_BOARD:
+      return "board number above 15";
+    case HALVEX_ERR_NOT_IMPLEMENTED:
+      return "not implemented in this build";
+    case HALVEX_ERR_BAD_REPLY:
+      return "reply does not fit its layout";
+    case HALVEX_ERR_TOO_LONG:
+      return "request longer than the command can carry";
+    default:
+      return 0;
+  }
+}
 
 /* ---- Buffer sizes (part of the contract) ------------------------------- */
 #define HALVEX_MAX_BOARDS 16

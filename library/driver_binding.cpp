@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <string>
 
 #include "HALVEX.h"
 
@@ -33,11 +34,30 @@ Fn entry(Entry e) {
   return reinterpret_cast<Fn>(g_entries[e].load(std::memory_order_acquire));
 }
 
+constexpr char kDriverName[] = "libTERNOX.so";
+
+// Loads the driver by name (already loaded, RUNPATH $ORIGIN, library path).
+// When dlopen is intercepted (sanitizer runtimes), the RUNPATH searched is
+// the interceptor's rather than ours, so the directory of this library is
+// also tried explicitly.
+void *loadDriver() {
+  if (void *module = dlopen(kDriverName, RTLD_NOW)) return module;
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void *>(&loadDriver), &self) == 0 || self.dli_fname == nullptr) {
+    return nullptr;
+  }
+  std::string path = self.dli_fname;
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return nullptr;
+  path.replace(slash + 1, std::string::npos, kDriverName);
+  return dlopen(path.c_str(), RTLD_NOW);
+}
+
 }  // namespace
 
 int32_t ensureBound() {
   if (g_bound.load(std::memory_order_acquire)) return HALVEX_OK;
-  void *module = dlopen("libTERNOX.so", RTLD_NOW);
+  void *module = loadDriver();
   if (module == nullptr) return HALVEX_ERR_NO_DRIVER;
   g_module.store(module, std::memory_order_release);
   for (int i = 0; i < kEntryCount; ++i) {

@@ -9,7 +9,8 @@
 namespace hvx::driver {
 
 // Loads libTERNOX.so (found already loaded, beside libHALVEX.so through
-// RUNPATH $ORIGIN, or on the library path) and looks up all 63 names in
+// RUNPATH $ORIGIN or by its directory, or on the library path) and looks up
+// all 63 names in
 // binding order. Returns 0 once bound; HALVEX_ERR_NO_DRIVER when the library
 // or a name is missing, in which case the next call starts again at the load.
 // After success it never looks a name up again. The module is never closed.

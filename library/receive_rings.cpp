@@ -14,18 +14,20 @@ namespace hvx::rings {
 namespace {
 
 // A record whose bytes may be overwritten by the producer while the consumer
-// copies them; relaxed byte atomics keep that well defined, and the index
-// protocol decides whether a copy is kept.
+// copies them. Byte atomics keep that well defined; each byte is stored with
+// release and loaded with acquire, so a consumer that saw any byte of a newer
+// record also sees the index or sequence change the producer made before
+// writing it, and drops its copy. (On x86 these are plain moves.)
 template <uint32_t N>
 struct AtomicRecord {
   std::atomic<uint8_t> bytes[N];
   void store(const uint8_t *src) {
     for (uint32_t i = 0; i < N; ++i)
-      bytes[i].store(src[i], std::memory_order_relaxed);
+      bytes[i].store(src[i], std::memory_order_release);
   }
   void load(uint8_t *dst) const {
     for (uint32_t i = 0; i < N; ++i)
-      dst[i] = bytes[i].load(std::memory_order_relaxed);
+      dst[i] = bytes[i].load(std::memory_order_acquire);
   }
 };
 
@@ -121,8 +123,7 @@ void appendPdoRecords(uint32_t row, const uint8_t *records, uint32_t n) {
   if (n > freeSlots) {
     // Drop the oldest records before their slots are reused, so a consumer
     // still copying one of them sees its claim fail.
-    r.pdoRead.store(uint8_t(w + n + 1), std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    r.pdoRead.store(uint8_t(w + n + 1), std::memory_order_release);
   }
   // Two pieces at most: up to slot 255, then the rest from slot 0.
   const uint32_t first = n < kPdoSlots - w ? n : kPdoSlots - w;
@@ -139,8 +140,7 @@ void appendEmcyRecord(uint32_t row, const uint8_t *record, const ArrivalTime &ti
   const uint8_t next = uint8_t((w + 1) % kEmcySlots);
   const uint8_t rd = r.emcyRead.load(std::memory_order_acquire);
   if (next == rd) {
-    r.emcyRead.store(uint8_t((rd + 1) % kEmcySlots), std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    r.emcyRead.store(uint8_t((rd + 1) % kEmcySlots), std::memory_order_release);
   }
   uint8_t slot[kEmcySlotSize];
   std::memcpy(slot, record, kEmcyRecordSize);
@@ -158,7 +158,6 @@ void storeRemoteReply(uint32_t row, const uint8_t *record) {
   BoardRings &r = g_rings[row];
   const uint32_t sequence = r.remoteSequence.load(std::memory_order_relaxed);
   r.remoteSequence.store(sequence + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
   r.remote.store(record);
   r.remoteSequence.store(sequence + 2, std::memory_order_release);
   r.remoteReady.store(1, std::memory_order_release);
@@ -170,7 +169,6 @@ bool takePdoRecord(uint32_t row, uint8_t *record) {
     uint8_t rd = r.pdoRead.load(std::memory_order_acquire);
     if (rd == r.pdoWrite.load(std::memory_order_acquire)) return false;
     r.pdo[rd].load(record);
-    std::atomic_thread_fence(std::memory_order_acquire);
     if (r.pdoRead.compare_exchange_strong(rd, uint8_t(rd + 1), std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
       return true;
@@ -186,7 +184,6 @@ bool takeEmcyRecord(uint32_t row, uint8_t *record, ArrivalTime *time) {
     if (rd == r.emcyWrite.load(std::memory_order_acquire)) return false;
     uint8_t slot[kEmcySlotSize];
     r.emcy[rd].load(slot);
-    std::atomic_thread_fence(std::memory_order_acquire);
     if (r.emcyRead.compare_exchange_strong(rd, uint8_t((rd + 1) % kEmcySlots),
                                            std::memory_order_acq_rel, std::memory_order_acquire)) {
       std::memcpy(record, slot, kEmcyRecordSize);
@@ -223,7 +220,6 @@ bool readRemoteReply(uint32_t row, uint8_t *record) {
   const uint32_t before = r.remoteSequence.load(std::memory_order_acquire);
   if (before & 1u) return false;
   r.remote.load(record);
-  std::atomic_thread_fence(std::memory_order_acquire);
   return r.remoteSequence.load(std::memory_order_relaxed) == before;
 }
 

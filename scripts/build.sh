@@ -6,12 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-normal}
+# The sanitizer builds run the tests only; benchmarks are built in the normal one.
 case "$flavour" in
-  normal) sanitize="" ;;
-  asan) sanitize="address" ;;
-  tsan) sanitize="thread" ;;
+  normal) sanitize="" bench=ON ;;
+  asan) sanitize="address" bench=OFF ;;
+  tsan) sanitize="thread" bench=OFF ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 
-cmake -S . -B "build/$flavour" -G Ninja -DHVX_SANITIZE="$sanitize" >/dev/null
+cmake -S . -B "build/$flavour" -G Ninja -DHVX_SANITIZE="$sanitize" -DHVX_BUILD_BENCH="$bench" >/dev/null
 cmake --build "build/$flavour" -j "$(nproc)"

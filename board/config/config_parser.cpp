@@ -176,7 +176,6 @@ class Parser {
           return fail("'socketcand' takes ADDRESS:PORT");
         }
         if (!number(spec.substr(colon + 1), 65535, v, "port")) return;
-        if (v == 0) return fail("port 0 is not allowed");
         endpoint.address = std::string(spec.substr(0, colon));
         endpoint.port = static_cast<std::uint16_t>(v);
       } else if (args != 0) {
@@ -320,13 +319,7 @@ std::string_view defaultConfigText() {
   return kDefaultNetworkText;
 }
 
-ParseResult loadConfig(std::string *source) {
-  const char *path = std::getenv("TERNOX_CONFIG");
-  if (path == nullptr || *path == '\0') {
-    if (source) *source = "built-in default network";
-    return parseConfig(defaultConfigText());
-  }
-  if (source) *source = path;
+ParseResult loadConfigFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ParseResult r;
@@ -344,6 +337,16 @@ ParseResult loadConfig(std::string *source) {
     return r;
   }
   return parseConfig(text);
+}
+
+ParseResult loadConfig(std::string *source) {
+  const char *path = std::getenv("TERNOX_CONFIG");
+  if (path == nullptr || *path == '\0') {
+    if (source) *source = "built-in default network";
+    return parseConfig(defaultConfigText());
+  }
+  if (source) *source = path;
+  return loadConfigFile(path);
 }
 
 }  // namespace hvx::config

@@ -20,6 +20,9 @@ ParseResult parseConfig(std::string_view text);
 // The built-in default network (the text of docs/default-network.conf).
 std::string_view defaultConfigText();
 
+// A configuration file (at most 1 MiB).
+ParseResult loadConfigFile(const std::string &path);
+
 // The configuration the driver uses: the file named by the environment
 // variable TERNOX_CONFIG, else the default network. `source` tells which.
 ParseResult loadConfig(std::string *source);

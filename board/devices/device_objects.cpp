@@ -98,6 +98,7 @@ void defineCommunicationObjects(ObjectDictionary &od, const SlaveConfig &config)
 void defineApplicationObjects(ObjectDictionary &od, const SlaveConfig &config) {
   const IoLayout io = ioLayoutOf(config);
   od.define(kRaiseEmergency, 0, Access::kWriteOnly, 2, 0);
+  od.defineString(kUserText, 0, Access::kReadWrite, "");
   defineArray(od, kDigitalInputs, io.digitalInputs, Access::kReadOnly, 1, Mappable::kTransmit);
   defineArray(od, kDigitalOutputs, io.digitalOutputs, Access::kReadWrite, 1, Mappable::kReceive);
   defineArray(od, kAnalogInputs, io.analogInputs, Access::kReadOnly, 2, Mappable::kTransmit);

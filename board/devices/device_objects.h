@@ -23,6 +23,9 @@ inline constexpr std::uint16_t kIdentity = 0x1018;
 // Manufacturer object, write-only: writing an error code produces that EMCY
 // (0x0000: error reset). Lets a master provoke an EMCY without test hooks.
 inline constexpr std::uint16_t kRaiseEmergency = 0x2000;
+// Manufacturer object, read-write text of up to 255 bytes, empty after reset:
+// a place for segmented downloads.
+inline constexpr std::uint16_t kUserText = 0x2001;
 inline constexpr std::uint16_t kDigitalInputs = 0x6000;
 inline constexpr std::uint16_t kDigitalOutputs = 0x6200;
 inline constexpr std::uint16_t kAnalogInputs = 0x6401;

@@ -33,6 +33,12 @@ SdoServer::SdoServer(ObjectDictionary &od, std::uint8_t nodeId, FrameSender send
     : od_(od), nodeId_(nodeId), send_(std::move(send)) {}
 
 void SdoServer::addAbortFault(const SdoAbortFault &fault) {
+  for (SdoAbortFault &f : faults_) {
+    if (f.index == fault.index && f.subIndex == fault.subIndex) {
+      f.abortCode = fault.abortCode;  // the latest fault for an entry counts
+      return;
+    }
+  }
   faults_.push_back(fault);
 }
 
@@ -150,6 +156,10 @@ void SdoServer::downloadSegment(const can::CanFrame &f, can::Micros now) {
   buffer_.insert(buffer_.end(), f.data.begin() + 1, f.data.begin() + 1 + length);
   if (sizeIndicated_ && buffer_.size() > size_) {
     return abort(index_, subIndex_, sdo_abort::kLengthMismatch);
+  }
+  // Without an indicated size, stop as soon as the object cannot hold the data.
+  if (od_.checkDownload(index_, subIndex_, buffer_.size()) == sdo_abort::kLengthTooHigh) {
+    return abort(index_, subIndex_, sdo_abort::kLengthTooHigh);
   }
   const std::uint8_t response = kScsDownloadSegment | toggle_;
   toggle_ ^= kToggle;

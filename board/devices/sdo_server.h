@@ -24,7 +24,8 @@ class SdoServer {
   SdoServer(ObjectDictionary &od, std::uint8_t nodeId, FrameSender send);
 
   // Requests for (index, sub) are answered with the fault's abort code; a
-  // code of 0 leaves them unanswered, as a stalled server would.
+  // code of 0 leaves them unanswered, as a stalled server would. A second
+  // fault for the same entry replaces the first.
   void addAbortFault(const SdoAbortFault &fault);
 
   // A request frame on 0x600 + id.

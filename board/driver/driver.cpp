@@ -27,6 +27,13 @@ Driver::Driver() {
   }
   network_->start();
   for (std::size_t i = 0; i < network_->size(); ++i) {
+    network::BoardNetwork &board = network_->board(i);
+    if (!board.endpointProblem().empty()) {
+      std::fprintf(stderr, "TERNOX: board %u: socketcand endpoint: %s\n", board.config().switchNo,
+                   board.endpointProblem().c_str());
+    }
+  }
+  for (std::size_t i = 0; i < network_->size(); ++i) {
     boards_.push_back(std::make_unique<SoftwareBoard>(network_->board(i)));
   }
 }

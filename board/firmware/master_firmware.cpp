@@ -58,13 +58,25 @@ MasterFirmware::MasterFirmware(FirmwareHost &host, FirmwareTimeouts timeouts)
       guard_([this](const CanFrame &f) { return send(f); },
              [this](std::uint8_t node, Micros) { onGuardFailure(node); },
              [this](std::uint8_t node) {
-               if (auto it = nodes_.find(node); it != nodes_.end()) it->second.nmtState = 0x7F;
+               // A node that booted (reset, power cycle) has its default PDOs
+               // again: learn them anew, once the commands before are done.
+               auto it = nodes_.find(node);
+               if (it == nodes_.end()) return;
+               it->second.nmtState = 0x7F;
+               commands_.push_back({{kCmdAddNode, node}, true});
+               pump();
              }),
       sync_([this](const CanFrame &f) { return send(f); }) {}
 
 void MasterFirmware::command(std::vector<std::uint8_t> frame, Micros now) {
   now_ = std::max(now_, now);
-  commands_.push_back(std::move(frame));
+  // A host that sends without collecting replies must not make the queue grow without end.
+  constexpr std::size_t kMaxQueuedCommands = 64;
+  if (commands_.size() >= kMaxQueuedCommands) {
+    host_.reply({kCommandQueueFull});
+    return;
+  }
+  commands_.push_back({std::move(frame), false});
   pump();
 }
 
@@ -76,16 +88,21 @@ void MasterFirmware::pump() {
   if (pumping_) return;
   pumping_ = true;
   while (!commandBusy_ && !commands_.empty()) {
-    std::vector<std::uint8_t> f = std::move(commands_.front());
+    QueuedCommand c = std::move(commands_.front());
     commands_.pop_front();
     commandBusy_ = true;
-    execute(f);
+    currentInternal_ = c.internal;
+    if (c.internal) {
+      relearnNode(c.frame[1]);
+    } else {
+      execute(c.frame);
+    }
   }
   pumping_ = false;
 }
 
 void MasterFirmware::finish(Reply reply) {
-  if (!reply.empty()) host_.reply(std::move(reply));
+  if (!reply.empty() && !currentInternal_) host_.reply(std::move(reply));
   commandBusy_ = false;
   pump();
 }
@@ -377,10 +394,9 @@ void MasterFirmware::onFrame(const CanFrame &frame, Micros now) {
   }
 }
 
-void MasterFirmware::onPdo(const PdoInfo &pdo, const CanFrame &frame, Micros at) {
-  auto &p = const_cast<PdoInfo &>(pdo);
-  p.lastData = frame.data;
-  p.lastLength = frame.dlc;
+void MasterFirmware::onPdo(PdoInfo &pdo, const CanFrame &frame, Micros at) {
+  pdo.lastData = frame.data;
+  pdo.lastLength = frame.dlc;
   delivery_.pushPdo(makePdoRecord(static_cast<std::uint16_t>(frame.id), frame.dlc,
                                   frame.data.data(), timeStamp(at)));
 }

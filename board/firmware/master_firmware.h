@@ -102,6 +102,7 @@ class MasterFirmware : public can::CanStation {
   void cmdShutdown();
   void resetMaster();
   void cmdAddNode(const std::vector<std::uint8_t> &f);
+  void relearnNode(std::uint8_t node);
   void cmdRemoveNode(const std::vector<std::uint8_t> &f);
   void cmdNmtChange(const std::vector<std::uint8_t> &f);
   void cmdNmtState(const std::vector<std::uint8_t> &f);
@@ -162,7 +163,7 @@ class MasterFirmware : public can::CanStation {
 
   // Received frames.
   void reindex();
-  void onPdo(const PdoInfo &pdo, const CanFrame &frame, Micros at);
+  void onPdo(PdoInfo &pdo, const CanFrame &frame, Micros at);
   void onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFrame &frame);
   void onGuardFailure(std::uint8_t node);
   std::uint64_t timeStamp(Micros at) const;
@@ -180,8 +181,15 @@ class MasterFirmware : public can::CanStation {
   Micros now_ = 0;
   NodeTable nodes_;
 
-  std::deque<std::vector<std::uint8_t>> commands_;
+  // Commands from the host, and the firmware's own (re-learning a node after
+  // its boot-up), which get no reply.
+  struct QueuedCommand {
+    std::vector<std::uint8_t> frame;
+    bool internal = false;
+  };
+  std::deque<QueuedCommand> commands_;
   bool commandBusy_ = false;
+  bool currentInternal_ = false;
   bool pumping_ = false;
 
   // Remote request under way.

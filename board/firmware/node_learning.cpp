@@ -36,12 +36,27 @@ void MasterFirmware::cmdAddNode(const std::vector<std::uint8_t> &f) {
   });
 }
 
+void MasterFirmware::relearnNode(std::uint8_t node) {
+  if (!started_ || nodes_.count(node) == 0) return finish({});
+  learnNode(node, [this, node](std::uint8_t status, NodeInfo info) {
+    auto it = nodes_.find(node);
+    // Keep what was known when the node does not answer now; it may be gone again.
+    if (status == kOk && it != nodes_.end()) {
+      info.nmtState = 0x7F;
+      it->second = std::move(info);
+      reindex();
+    }
+    finish({});
+  });
+}
+
 void MasterFirmware::learnNode(std::uint8_t node, NodeDone done) {
   auto info = std::make_shared<NodeInfo>();
   info->id = node;
   info->emcyCobId = static_cast<std::uint16_t>(0x80 + node);
   // Device type: any answer, even an abort, shows that the node is there.
   sdoUpload(node, 0x1000, 0, [this, node, info, done](const SdoResult &r) {
+    if (r.outcome == SdoResult::Outcome::kSendFailed) return done(kTransmitFailed, {});
     if (!answered(r)) return done(kNodeNoAnswer, {});
     sdoUpload(node, 0x1005, 0, [this, node, info, done](const SdoResult &r) {
       if (!answered(r)) return done(statusOf(r), {});

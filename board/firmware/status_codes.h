@@ -30,6 +30,7 @@ enum Status : std::uint8_t {
   kRemoteNoAnswer = 47,    // no data frame answered the remote request
   kTransmitFailed = 48,    // the CAN port refused the frame (bus off, no interface)
   kUploadTooLong = 49,     // the uploaded value is longer than a reply can carry
+  kCommandQueueFull = 50,  // 64 commands wait already behind one that waits for the bus
 };
 
 // Longest command reply the firmware sends (a segmented upload).

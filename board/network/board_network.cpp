@@ -1,5 +1,7 @@
 #include "network/board_network.h"
 
+#include "can/socketcan/socketcan_port.h"
+#include "can/socketcand/socketcand_server.h"
 #include "can/virtual/virtual_bus.h"
 #include "network/unavailable_port.h"
 #ifdef HVX_HAVE_DEVICES
@@ -14,8 +16,9 @@ BoardNetwork::BoardNetwork(const config::BoardConfig &config) : config_(config) 
                                                                 : can::BusTiming::kReal;
     port_ = std::make_unique<can::VirtualBus>(loop_, timing);
   } else {
-    portProblem_ = "SocketCAN ports are not part of this build";
-    port_ = std::make_unique<UnavailablePort>();
+    port_ = can::SocketCanPort::open(config_.interfaceName, loop_.poster(), loop_.clock(),
+                                     portProblem_);
+    if (port_ == nullptr) port_ = std::make_unique<UnavailablePort>();
   }
 #ifdef HVX_HAVE_DEVICES
   // Simulated slaves live on the virtual bus only; on SocketCAN the devices are real.
@@ -29,6 +32,12 @@ BoardNetwork::BoardNetwork(const config::BoardConfig &config) : config_(config) 
 
 BoardNetwork::~BoardNetwork() {
   stop();
+  if (socketcand_) {
+    socketcand_->stop();
+    loop_.removeStation(socketcand_.get());
+    port_->detach(socketcand_.get());
+    socketcand_.reset();
+  }
   for (auto &s : slaves_) {
     loop_.removeStation(s.get());
     port_->detach(s.get());
@@ -45,6 +54,26 @@ void BoardNetwork::start() {
       loop_.addStation(s.get());
     }
   });
+  if (config_.socketcand) serveSocketcand(*config_.socketcand, endpointProblem_);
+}
+
+bool BoardNetwork::serveSocketcand(const config::SocketcandEndpoint &endpoint, std::string &error) {
+  if (socketcand_) {
+    error = "the board is served already at " + socketcand_->endpoint();
+    return false;
+  }
+  can::SocketcandOptions options;
+  options.address = endpoint.address;
+  options.port = endpoint.port;
+  auto server = std::make_unique<can::SocketcandServer>(options, loop_.poster(), loop_.clock());
+  if (!server->start(error)) return false;
+  socketcand_ = std::move(server);
+  addStation(socketcand_.get());
+  return true;
+}
+
+std::string BoardNetwork::endpoint() const {
+  return socketcand_ ? socketcand_->endpoint() : std::string();
 }
 
 void BoardNetwork::stop() {

@@ -20,6 +20,9 @@
 namespace hvx::devices {
 class SimulatedSlave;
 }
+namespace hvx::can {
+class SocketcandServer;
+}
 
 namespace hvx::network {
 
@@ -32,7 +35,8 @@ class BoardNetwork {
   core::EventLoop &loop() { return loop_; }
   can::CanPort &port() { return *port_; }
 
-  // Starts the loop and attaches the slaves (they start up and send boot-up).
+  // Starts the loop, attaches the slaves (they start up and send boot-up) and
+  // opens the socketcand endpoint if the configuration asks for one.
   void start();
   void stop();
 
@@ -50,13 +54,24 @@ class BoardNetwork {
 
   // Why the port is not the one asked for, if so (e.g. SocketCAN missing).
   const std::string &portProblem() const { return portProblem_; }
+  // Serves the bus on a socketcand endpoint (start() does it when the
+  // configuration has one). Returns false with the reason in `error`; one
+  // endpoint per board. Owner's thread, after start().
+  bool serveSocketcand(const config::SocketcandEndpoint &endpoint, std::string &error);
+
+  // Where the socketcand endpoint serves ("ADDRESS:PORT"), empty if none;
+  // why it could not be opened, if so. Valid after start().
+  std::string endpoint() const;
+  const std::string &endpointProblem() const { return endpointProblem_; }
 
  private:
   config::BoardConfig config_;
   core::EventLoop loop_;
   std::unique_ptr<can::CanPort> port_;
   std::vector<std::unique_ptr<can::CanStation>> slaves_;
+  std::unique_ptr<can::SocketcandServer> socketcand_;
   std::string portProblem_;
+  std::string endpointProblem_;
   bool attached_ = false;
 };
 

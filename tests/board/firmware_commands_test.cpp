@@ -47,6 +47,22 @@ TEST_F(FirmwareTest, FrameChecksComeBeforeAnyWork) {
   }
 }
 
+TEST_F(FirmwareTest, CommandsBeyondTheQueueAreRefusedAtOnce) {
+  MiniSlave &s = addSlave(2);
+  s.silent = true;  // every upload waits for its time-out
+  startMaster();
+  loop_.runSync([&] {
+    for (int i = 0; i < 70; ++i)
+      firmware_->command({6, 2, 0x40, 0x00, 0x10, 0}, loop_.now());
+  });
+  // One runs, 64 wait, the last five are refused before anything else answers.
+  for (int i = 0; i < 5; ++i) {
+    auto r = host_->nextReply();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, Bytes{firmware::kCommandQueueFull});
+  }
+}
+
 TEST_F(FirmwareTest, VersionIsTwoBytesAndStartSetsBitRate) {
   auto v = exchange({0});
   ASSERT_TRUE(v);
@@ -265,6 +281,24 @@ TEST_F(PdoCommandTest, TxTypeCobIdChangeAndRemoval) {
   auto info = exchange({19, 1});
   ASSERT_TRUE(info);
   EXPECT_EQ((*info)[8], 0);  // no transmit PDO left
+}
+
+TEST_F(PdoCommandTest, NodeIsLearntAgainAfterItsBootUp) {
+  // The slave's PDOs change behind the master's back, then the node is reset.
+  onLoop([&] {
+    slave_->set32(0x1801, 1, 0x2C1);
+    return 0;
+  });
+  EXPECT_EQ(status({4, 1, 0x81}), 0);
+  const Bytes relearnt{0x80, 0, 0x81, 0, 1, 0, 0x01, 0x02, 2, 0, 0x81, 0x01, 0xC1, 0x02};
+  std::optional<Bytes> info;
+  for (int i = 0; i < 300 && info != relearnt; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    info = exchange({19, 1});
+  }
+  EXPECT_EQ(info, relearnt);
+  EXPECT_EQ(host_->pendingReplies(), 0u);                  // the firmware's own work sends no reply
+  EXPECT_EQ(onLoop([&] { return slave_->state; }), 0x7F);  // and does not start the node
 }
 
 TEST_F(PdoCommandTest, DynamicPdoWithEntryZeroTakesTheFirstFreeSlot) {

@@ -48,6 +48,12 @@ void MiniSlave::onFrame(const can::CanFrame &frame, can::Micros) {
       case 0x02:
         state = 0x04;
         break;
+      case 0x81:
+      case 0x82:
+        state = 0x7F;
+        guardToggle_ = false;
+        transmit(can::makeFrame(0x700u + node_, {0x00}));  // boot-up
+        break;
       default:
         state = 0x7F;
         break;

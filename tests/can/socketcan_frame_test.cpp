@@ -31,6 +31,7 @@ struct RoundTrip {
   const char *name;
   CanFrame frame;
   canid_t rawId;
+  friend void PrintTo(const RoundTrip &c, std::ostream *os) { *os << c.name; }
 };
 
 class SocketCanRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
@@ -133,6 +134,7 @@ struct ErrorCase {
   canid_t id;
   std::uint8_t controller;  // data[1]
   std::optional<BusState> expected;
+  friend void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class SocketCanErrorState : public ::testing::TestWithParam<ErrorCase> {};

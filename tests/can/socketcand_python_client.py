@@ -64,7 +64,8 @@ def main():
     finally:
         server.stdin.close()
         try:
-            server.wait(timeout=10)
+            if server.wait(timeout=10) != 0:
+                failures.append(f"test bus exited with {server.returncode}")
         except subprocess.TimeoutExpired:
             server.kill()
             failures.append("test bus did not stop")

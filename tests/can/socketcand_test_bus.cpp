@@ -1,5 +1,6 @@
-// A bus served on a socketcand endpoint, for the tests that drive it with an
-// outside client (python-can). On the bus, a responder station:
+// The board's virtual bus (instant timing: frames back to back as fast as the
+// loop runs) served on a socketcand endpoint, for the tests that drive it with
+// an outside client (python-can). On the bus, a responder station:
 //   - a frame with identifier 0x7E5 asks for a burst: data[0..1] is the count
 //     (little endian); the burst is that many frames 0x181, sent back to back,
 //     each carrying its sequence number (little endian) and 0xA5 0x5A;
@@ -10,8 +11,8 @@
 #include <string>
 
 #include "can/socketcand/socketcand_server.h"
-#include "mini_bus.h"
-#include "test_loop.h"
+#include "can/virtual/virtual_bus.h"
+#include "core/event_loop.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ class Responder : public CanStation {
 }  // namespace
 
 int main(int argc, char **argv) {
-  test::TestLoop loop;
-  test::MiniBus bus(loop.poster(), loop.clock());
+  hvx::core::EventLoop loop;
+  VirtualBus bus(loop, BusTiming::kInstant);
   SocketcandOptions options;
   options.port = argc > 1 ? static_cast<std::uint16_t>(std::stoi(argv[1])) : 0;
   SocketcandServer server(options, loop.poster(), loop.clock());
@@ -49,9 +50,13 @@ int main(int argc, char **argv) {
     std::cerr << error << "\n";
     return 1;
   }
-  loop.call([&] {
-    bus.attach(&server);
-    bus.attach(&responder);
+  CanStation *const stations[] = {&server, &responder};
+  loop.start();
+  loop.runSync([&] {
+    for (CanStation *station : stations) {
+      bus.attach(station);
+      loop.addStation(station);
+    }
   });
   std::printf("PORT %u\n", static_cast<unsigned>(server.boundPort()));
   std::fflush(stdout);
@@ -59,10 +64,13 @@ int main(int argc, char **argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
   }
-  loop.call([&] {
-    bus.detach(&responder);
-    bus.detach(&server);
+  loop.runSync([&] {
+    for (CanStation *station : stations) {
+      loop.removeStation(station);
+      bus.detach(station);
+    }
   });
   server.stop();
+  loop.stop();
   return 0;
 }

@@ -101,6 +101,16 @@ TEST(Nmt, StoppedNodeIgnoresSdoButAnswersGuarding) {
   EXPECT_EQ(out[0], makeFrame(0x705, {0x04}));
 }
 
+TEST(Nmt, StopAbandonsSdoTransferInProgress) {
+  SlaveHarness h;
+  h.sdo({0x40, 0x08, 0x10, 0x00});
+  h.nmt(0x02);
+  EXPECT_TRUE(h.advance(3'000'000).empty());  // no time-out abort from a stopped node
+  h.nmt(0x80);
+  CanFrame f = h.sdo({0x60});
+  EXPECT_EQ(SlaveHarness::abortOf(f).abortCode, 0x05040001u);
+}
+
 TEST(Guarding, ToggleAlternatesAndStateFollowsNmt) {
   SlaveHarness h;
   std::vector<std::uint8_t> replies;
@@ -149,6 +159,11 @@ TEST(Heartbeat, ProducedWithStateWhenTimeSet) {
   auto out = h.advance(1'000'000);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0], makeFrame(0x705, {0x05}));
+  h.nmt(0x02);
+  out = h.advance(500'000);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], makeFrame(0x705, {0x04}));
+  h.nmt(0x80);
   ASSERT_EQ(h.download(0x1017, 0, {0, 0}).abortCode, 0u);
   EXPECT_TRUE(h.advance(2'000'000).empty());
 }

@@ -91,6 +91,33 @@ TEST(SdoServer, SegmentedDownloadWithAndWithoutSize) {
   EXPECT_EQ(SlaveHarness::abortOf(f).abortCode, 0x06070010u);
 }
 
+TEST(SdoServer, SegmentedDownloadOfTextRoundTrips) {
+  SlaveHarness h;
+  const std::string text = "Segmented download of more than a few segments of text";
+  ASSERT_EQ(h.download(0x2001, 0, {text.begin(), text.end()}).abortCode, 0u);
+  SdoResult r = h.upload(0x2001, 0);
+  EXPECT_EQ(std::string(r.value.begin(), r.value.end()), text);
+  // Short texts travel expedited.
+  ASSERT_EQ(h.download(0x2001, 0, {'a', 'b'}).abortCode, 0u);
+  CanFrame f = h.sdo({0x40, 0x01, 0x20, 0x00});
+  EXPECT_EQ(f.data, (std::array<std::uint8_t, 8>{0x4B, 0x01, 0x20, 0x00, 'a', 'b', 0, 0}));
+  // Longer than the object holds: refused up front, or as soon as it overflows.
+  EXPECT_EQ(h.download(0x2001, 0, std::vector<std::uint8_t>(256, 'x')).abortCode, 0x06070012u);
+  h.sdo({0x20, 0x01, 0x20, 0x00});
+  std::uint8_t toggle = 0;
+  for (int i = 0; i < 36; ++i) {
+    f = h.sdo({toggle, 'y', 'y', 'y', 'y', 'y', 'y', 'y'});
+    ASSERT_EQ(f.data[0], 0x20 | toggle) << i;
+    toggle ^= 0x10;
+  }
+  f = h.sdo({toggle, 'z', 'z', 'z', 'z', 'z', 'z', 'z'});  // past 255 bytes
+  EXPECT_EQ(SlaveHarness::abortOf(f).abortCode, 0x06070012u);
+  EXPECT_EQ(h.upload(0x2001, 0).value, (std::vector<std::uint8_t>{'a', 'b'}));
+  // Reset node empties it.
+  h.nmt(0x81);
+  EXPECT_TRUE(h.upload(0x2001, 0).value.empty());
+}
+
 struct AbortCase {
   const char *what;
   bool upload;
@@ -219,6 +246,8 @@ TEST(SdoServer, ConfiguredAndAddedFaults) {
   h.slave.addSdoAbort({0x6200, 1, 0x08000021});
   EXPECT_EQ(h.download(0x6200, 1, {0x55}).abortCode, 0x08000021u);
   EXPECT_EQ(h.slave.digitalOutput(1), 0);
+  h.slave.addSdoAbort({0x6200, 1, 0x06090030});  // replaces the first
+  EXPECT_EQ(h.download(0x6200, 1, {0x55}).abortCode, 0x06090030u);
   // Code 0: the request goes unanswered.
   h.slave.addSdoAbort({0x1018, 1, 0});
   EXPECT_TRUE(h.send(makeFrame(0x605, {0x40, 0x18, 0x10, 0x01, 0, 0, 0, 0})).empty());

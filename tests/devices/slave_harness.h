@@ -76,7 +76,11 @@ class SlaveHarness {
     const std::size_t before = link.frames.size();
     const Micros end = now + by;
     Micros next = slave.process(now);
-    while (next <= end) {
+    for (int calls = 0; next <= end; ++calls) {
+      if (calls == 100'000) {
+        ADD_FAILURE() << "process keeps asking to be called at " << next;
+        break;
+      }
       now = std::max(now, next);
       next = slave.process(now);
     }

@@ -110,3 +110,17 @@ TEST(DriverLoading, LibraryBindsTheFakeDriverAlreadyLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultText, EveryLibraryCodeHasTextAndPassedThroughCodesHaveNone) {
+  for (int32_t code : {0,   1,   2,   102, 103, 109, 121, 127, 147, 148,
+                       150, 160, 162, 163, 165, 167, 170, 171, 172, 173}) {
+    ASSERT_NE(HALVEX_ResultText(code), nullptr) << code;
+    EXPECT_NE(std::string(HALVEX_ResultText(code)), "") << code;
+  }
+  for (int32_t code : {3, 27, 101, 255, -1})
+    EXPECT_EQ(HALVEX_ResultText(code), nullptr) << code;
+}
+
+}  // namespace

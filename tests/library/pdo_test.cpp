@@ -113,6 +113,12 @@ TEST_F(PdoTest, EventTimerStatusReplyIsReturnedWithoutSdo) {
   EXPECT_EQ(sentFrames().size(), 1u);
 }
 
+TEST_F(PdoTest, EventTimerEmptyReplyIsRefusedWithoutSdo) {
+  fake::scriptReplies({{{}}});
+  EXPECT_EQ(HALVEX_SetEventTimer(0, 6, 0x1C6, 100), HALVEX_ERR_BAD_REPLY);
+  EXPECT_EQ(sentFrames().size(), 1u);
+}
+
 struct EventTimerFailure {
   int abortAt;
   Bytes stepStatus;

@@ -278,8 +278,10 @@ TEST_F(RingTest, ReadsOnInactiveBoardReturnTwo) {
 // thread share the rings without a lock. Records must come out in order,
 // whole, and never twice, also while the ring overflows.
 TEST_F(RingTest, ProducerAndConsumerOnTwoThreads) {
-  constexpr uint32_t kBlocks = 400;
-  constexpr uint32_t kPerBlock = 25;
+  // Full blocks outpace the reader, so the ring also overflows while the
+  // reader copies.
+  constexpr uint32_t kBlocks = 300;
+  constexpr uint32_t kPerBlock = 100;
   std::atomic<bool> done{false};
   std::thread producer([&] {
     for (uint32_t b = 0; b < kBlocks; ++b) {
@@ -318,6 +320,7 @@ TEST_F(RingTest, ProducerAndConsumerOnTwoThreads) {
   // The newest records are never dropped.
   EXPECT_EQ(last, int64_t(kBlocks * kPerBlock - 1));
   EXPECT_EQ(lastEmcy, int(kBlocks - 1));
+  RecordProperty("dropped", int(kBlocks * kPerBlock - received));
   EXPECT_GT(received, 0u);
 }
 

@@ -30,6 +30,7 @@ struct State {
   std::vector<Call> calls;
   std::vector<SentFrame> frames;
   uint64_t receiveCalls = 0;
+  bool recording = true;
   std::map<uint32_t, TERNOX_ISR> handlers;
   std::map<uint32_t, std::vector<uint8_t>> dpram;
 };
@@ -40,6 +41,7 @@ State &state() {
 }
 
 void logCall(State &s, const char *name, uint32_t board) {
+  if (!s.recording) return;
   if (!s.calls.empty() && s.calls.back().name == name && s.calls.back().board == board) {
     ++s.calls.back().repeat;
   } else {
@@ -73,6 +75,7 @@ void reset() {
   s.calls.clear();
   s.frames.clear();
   s.receiveCalls = 0;
+  s.recording = true;
   s.handlers.clear();
   s.dpram.clear();
 }
@@ -160,6 +163,11 @@ void clearLog() {
   state().calls.clear();
   state().frames.clear();
   state().receiveCalls = 0;
+}
+
+void setRecording(bool on) {
+  std::lock_guard lock(state().mutex);
+  state().recording = on;
 }
 
 void writeDpram(uint32_t board, uint32_t offset, const std::vector<uint8_t> &bytes) {
@@ -270,7 +278,7 @@ int32_t TERNOX_SendCmd(uint32_t board, uint32_t port, const uint8_t *frame, uint
   fake::logCall(s, __func__, board);
   const int32_t rc = fake::resultOf(s, __func__);
   std::vector<uint8_t> bytes(frame, frame + length);
-  s.frames.push_back(fake::SentFrame{board, port, bytes, length, rc == 0});
+  if (s.recording) s.frames.push_back(fake::SentFrame{board, port, bytes, length, rc == 0});
   if (rc != 0) return rc;
   std::vector<fake::Reply> replies;
   if (!s.script.empty()) {
@@ -333,66 +341,67 @@ int32_t TERNOX_DPRAMReadMultiByte(uint32_t board, uint32_t port, uint32_t offset
 
 // ---- The 51 functions the library binds but never calls -------------------
 
-#define FAKE_UNCALLED(name)        \
-  extern "C" int32_t name(void) {  \
-    auto &s = state();             \
-    std::lock_guard lock(s.mutex); \
-    fake::logCall(s, #name, 0);    \
-    return fake::kNotSupported;    \
+// Parameters are unnamed: the fake only records that the function was called.
+#define FAKE_UNCALLED(name, parameters) \
+  int32_t name parameters {             \
+    auto &s = state();                  \
+    std::lock_guard lock(s.mutex);      \
+    fake::logCall(s, #name, 0);         \
+    return fake::kNotSupported;         \
   }
 
-FAKE_UNCALLED(TERNOX_GetDllVersion)
-FAKE_UNCALLED(TERNOX_TotalBoard)
-FAKE_UNCALLED(TERNOX_TotalTERNOXBoard)
-FAKE_UNCALLED(TERNOX_TotalPELDARBoard)
-FAKE_UNCALLED(TERNOX_GetTERNOXBoardSwitchNo)
-FAKE_UNCALLED(TERNOX_GetPELDARBoardSwitchNo)
-FAKE_UNCALLED(TERNOX_GetCardPortNum)
-FAKE_UNCALLED(TERNOX_BoardIsActive)
-FAKE_UNCALLED(TERNOX_AdjustDateTime)
-FAKE_UNCALLED(TERNOX_Reset)
-FAKE_UNCALLED(TERNOX_HardwareReset)
-FAKE_UNCALLED(TERNOX_Check186Mode)
-FAKE_UNCALLED(TERNOX_AddCyclicTxMsg)
-FAKE_UNCALLED(TERNOX_DeleteCyclicTxMsg)
-FAKE_UNCALLED(TERNOX_EnableCyclicTxMsg)
-FAKE_UNCALLED(TERNOX_DisableCyclicTxMsg)
-FAKE_UNCALLED(TERNOX_OutputByte)
-FAKE_UNCALLED(TERNOX_InputByte)
-FAKE_UNCALLED(TERNOX_IsTxTimeout)
-FAKE_UNCALLED(TERNOX_SetSystemMsg)
-FAKE_UNCALLED(TERNOX_ClearSoftBuffer)
-FAKE_UNCALLED(TERNOX_ClearBufferStatus)
-FAKE_UNCALLED(TERNOX_ClearDataOverrun)
-FAKE_UNCALLED(TERNOX_Config)
-FAKE_UNCALLED(TERNOX_ConfigWithoutStruct)
-FAKE_UNCALLED(TERNOX_RxMsgCount)
-FAKE_UNCALLED(TERNOX_ReceiveMsg)
-FAKE_UNCALLED(TERNOX_ReceiveWithoutStruct)
-FAKE_UNCALLED(TERNOX_SendMsg)
-FAKE_UNCALLED(TERNOX_SendWithoutStruct)
-FAKE_UNCALLED(TERNOX_SJA1000Config)
-FAKE_UNCALLED(TERNOX_EnableSJA1000)
-FAKE_UNCALLED(TERNOX_DisableSJA1000)
-FAKE_UNCALLED(TERNOX_DPRAMInttToTERNOX)
-FAKE_UNCALLED(TERNOX_DPRAMWriteByte)
-FAKE_UNCALLED(TERNOX_DPRAMWriteWord)
-FAKE_UNCALLED(TERNOX_DPRAMWriteDword)
-FAKE_UNCALLED(TERNOX_DPRAMWriteMultiByte)
-FAKE_UNCALLED(TERNOX_DPRAMReadWord)
-FAKE_UNCALLED(TERNOX_DPRAMReadDword)
-FAKE_UNCALLED(TERNOX_DPRAMMemset)
-FAKE_UNCALLED(TERNOX_RemoveUserISR)
-FAKE_UNCALLED(TERNOX_Load_Init)
-FAKE_UNCALLED(TERNOX_Load_GetFirmwareInfo)
-FAKE_UNCALLED(TERNOX_Load_DeleteFirmware)
-FAKE_UNCALLED(TERNOX_Load_RunProgram)
-FAKE_UNCALLED(TERNOX_Load_Reset)
-FAKE_UNCALLED(TERNOX_Load_IntoDownloadMode)
-FAKE_UNCALLED(TERNOX_Load_CalculatedCRC)
-FAKE_UNCALLED(TERNOX_Load_DownloadInfo)
+FAKE_UNCALLED(TERNOX_GetDllVersion, (void))
+FAKE_UNCALLED(TERNOX_TotalBoard, (void))
+FAKE_UNCALLED(TERNOX_TotalTERNOXBoard, (void))
+FAKE_UNCALLED(TERNOX_TotalPELDARBoard, (void))
+FAKE_UNCALLED(TERNOX_GetTERNOXBoardSwitchNo, (uint32_t, uint8_t *))
+FAKE_UNCALLED(TERNOX_GetPELDARBoardSwitchNo, (uint32_t, uint8_t *))
+FAKE_UNCALLED(TERNOX_GetCardPortNum, (uint32_t, uint8_t *))
+FAKE_UNCALLED(TERNOX_BoardIsActive, (uint32_t))
+FAKE_UNCALLED(TERNOX_AdjustDateTime, (uint32_t))
+FAKE_UNCALLED(TERNOX_Reset, (uint32_t, uint32_t))
+FAKE_UNCALLED(TERNOX_HardwareReset, (uint32_t))
+FAKE_UNCALLED(TERNOX_Check186Mode, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_AddCyclicTxMsg, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_DeleteCyclicTxMsg, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_EnableCyclicTxMsg, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_DisableCyclicTxMsg, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_OutputByte, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_InputByte, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_IsTxTimeout, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_SetSystemMsg, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_ClearSoftBuffer, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_ClearBufferStatus, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_ClearDataOverrun, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_Config, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_ConfigWithoutStruct, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_RxMsgCount, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_ReceiveMsg, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_ReceiveWithoutStruct, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_SendMsg, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_SendWithoutStruct, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_SJA1000Config, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_EnableSJA1000, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_DisableSJA1000, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_DPRAMInttToTERNOX, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_DPRAMWriteByte, (uint32_t, uint32_t, uint32_t, uint8_t))
+FAKE_UNCALLED(TERNOX_DPRAMWriteWord, (uint32_t, uint32_t, uint32_t, uint16_t))
+FAKE_UNCALLED(TERNOX_DPRAMWriteDword, (uint32_t, uint32_t, uint32_t, uint32_t))
+FAKE_UNCALLED(TERNOX_DPRAMWriteMultiByte, (uint32_t, uint32_t, uint32_t, const uint8_t *, uint32_t))
+FAKE_UNCALLED(TERNOX_DPRAMReadWord, (uint32_t, uint32_t, uint32_t, uint16_t *))
+FAKE_UNCALLED(TERNOX_DPRAMReadDword, (uint32_t, uint32_t, uint32_t, uint32_t *))
+FAKE_UNCALLED(TERNOX_DPRAMMemset, (uint32_t, uint32_t, uint32_t, uint8_t, uint32_t))
+FAKE_UNCALLED(TERNOX_RemoveUserISR, (uint32_t))
+FAKE_UNCALLED(TERNOX_Load_Init, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_Load_GetFirmwareInfo, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_Load_DeleteFirmware, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_Load_RunProgram, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_Load_Reset, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_Load_IntoDownloadMode, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_Load_CalculatedCRC, (uint32_t, ...))
+FAKE_UNCALLED(TERNOX_Load_DownloadInfo, (uint32_t, ...))
 // The broken variant lacks the last name of the binding order, so binding
 // fails only after every other name was found.
 #ifndef FAKE_DRIVER_BROKEN
-FAKE_UNCALLED(TERNOX_Load_DownloadData)
+FAKE_UNCALLED(TERNOX_Load_DownloadData, (uint32_t, ...))
 #endif

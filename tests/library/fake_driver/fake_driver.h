@@ -19,7 +19,7 @@ namespace fake {
 // Result of the fake when nothing is pending, and of the 51 functions the
 // library never calls.
 constexpr int32_t kNothingPending = 1;
-constexpr int32_t kNotSupported = -1;
+constexpr int32_t kNotSupported = TERNOX_ERR_NOT_SUPPORTED;
 
 // One reply the firmware gives: its bytes, delivered after `afterPolls`
 // unsuccessful receive calls. `claimedLength`, when set, is the length the
@@ -76,6 +76,9 @@ uint64_t receiveCalls();
 // Calls of `name` after the last call of `after` in the log.
 uint64_t callsAfterLast(const std::string &name, const std::string &after);
 void clearLog();
+// Call and frame recording, on by default; the benchmark turns it off so that
+// it measures the library rather than the log.
+void setRecording(bool on);
 
 // Dual-port memory, 8 KiB per board.
 void writeDpram(uint32_t board, uint32_t offset, const std::vector<uint8_t> &bytes);

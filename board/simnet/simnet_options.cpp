@@ -1,0 +1,40 @@
+#include "simnet/simnet_options.h"
+
+#include <charconv>
+
+namespace hvx::simnet {
+
+ParsedOptions parseOptions(const std::vector<std::string> &args) {
+  ParsedOptions r;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string &a = args[i];
+    if (a == "-h" || a == "--help") {
+      r.options.help = true;
+    } else if (a == "--base-port") {
+      if (i + 1 == args.size()) {
+        r.error = "--base-port needs a port number";
+        return r;
+      }
+      const std::string &v = args[++i];
+      unsigned port = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
+      if (ec != std::errc() || end != v.data() + v.size() || port > 65535) {
+        r.error = "--base-port: '" + v + "' is not a port number (0-65535)";
+        return r;
+      }
+      r.options.basePort = static_cast<std::uint16_t>(port);
+    } else if (!a.empty() && a[0] == '-') {
+      r.error = "unknown option '" + a + "'";
+      return r;
+    } else if (r.options.configPath) {
+      r.error = "only one configuration file may be given";
+      return r;
+    } else {
+      r.options.configPath = a;
+    }
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace hvx::simnet

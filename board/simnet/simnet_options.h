@@ -1,0 +1,35 @@
+// The command line of hvx_simnet.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hvx::simnet {
+
+struct SimnetOptions {
+  std::optional<std::string> configPath;  // else TERNOX_CONFIG, else the default network
+  // Port of the first board's endpoint when the configuration names none;
+  // board k gets basePort + k. 0: every board gets a free port.
+  std::uint16_t basePort = 29536;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  bool ok = false;
+  SimnetOptions options;
+  std::string error;
+};
+
+// Reads "[--base-port N] [CONFIG]" and "--help".
+ParsedOptions parseOptions(const std::vector<std::string> &args);
+
+inline constexpr const char *kUsage =
+    "usage: hvx_simnet [--base-port N] [CONFIG]\n"
+    "Runs the simulated CANopen network of a board configuration (CONFIG, else the file\n"
+    "named by TERNOX_CONFIG, else the built-in default network) and serves each board's\n"
+    "virtual bus on a socketcand endpoint: the one configured for the board, else\n"
+    "127.0.0.1:N+k for the k-th board (N = 29536; 0 picks free ports). Ctrl-C stops.\n";
+
+}  // namespace hvx::simnet

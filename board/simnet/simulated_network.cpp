@@ -1,0 +1,79 @@
+#include "simnet/simulated_network.h"
+
+namespace hvx::simnet {
+
+SimulatedNetwork::~SimulatedNetwork() {
+  stop();
+}
+
+bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t basePort,
+                             std::string &error) {
+  stop();
+  for (std::size_t k = 0; k < config.boards.size(); ++k) {
+    const config::BoardConfig &b = config.boards[k];
+    if (b.port != config::PortKind::kVirtual) {
+      skipped_.push_back({b.switchNo, "SocketCAN interface " + b.interfaceName +
+                                          ": real devices, nothing to simulate"});
+      continue;
+    }
+    can::SocketcandOptions options;
+    if (b.socketcand) {
+      options.address = b.socketcand->address;
+      options.port = b.socketcand->port;
+    } else if (basePort == 0) {
+      options.port = 0;
+    } else if (basePort + k > 65535) {
+      error = "board " + std::to_string(b.switchNo) + ": no port left above --base-port";
+      stop();
+      return false;
+    } else {
+      options.port = static_cast<std::uint16_t>(basePort + k);
+    }
+
+    // This program opens the endpoint itself, whether configured or not.
+    config::BoardConfig unserved = b;
+    unserved.socketcand.reset();
+    Board board;
+    board.network = std::make_unique<network::BoardNetwork>(unserved);
+    core::EventLoop &loop = board.network->loop();
+    board.server = std::make_unique<can::SocketcandServer>(options, loop.poster(), loop.clock());
+    std::string why;
+    if (!board.server->start(why)) {
+      error = "board " + std::to_string(b.switchNo) + ": " + why;
+      board.server.reset();
+      board.network.reset();
+      stop();
+      return false;
+    }
+    // The endpoint joins before the slaves power on, so a client connected
+    // early sees their boot-up messages.
+    board.network->addStation(board.server.get());
+    board.attached = true;
+    board.network->start();
+
+    ServedBus s;
+    s.switchNo = b.switchNo;
+    s.endpoint = board.server->endpoint();
+    for (const auto &node : b.nodes)
+      s.nodes.push_back(node.nodeId);
+    served_.push_back(std::move(s));
+    boards_.push_back(std::move(board));
+  }
+  return true;
+}
+
+void SimulatedNetwork::stop() {
+  for (Board &b : boards_) {
+    if (b.attached) b.network->removeStation(b.server.get());
+    b.server->stop();
+    b.network->stop();
+  }
+  // The servers go before their boards: their queued work refers to the loop.
+  for (Board &b : boards_)
+    b.server.reset();
+  boards_.clear();
+  served_.clear();
+  skipped_.clear();
+}
+
+}  // namespace hvx::simnet

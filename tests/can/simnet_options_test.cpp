@@ -1,0 +1,40 @@
+// The command line of hvx_simnet.
+#include "simnet/simnet_options.h"
+
+#include <gtest/gtest.h>
+
+namespace hvx::simnet {
+namespace {
+
+TEST(SimnetOptions, AcceptedForms) {
+  auto r = parseOptions({});
+  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(r.options.configPath);
+  EXPECT_EQ(r.options.basePort, 29536);
+
+  r = parseOptions({"net.conf", "--base-port", "0"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.options.configPath, "net.conf");
+  EXPECT_EQ(r.options.basePort, 0);
+
+  r = parseOptions({"--base-port", "65535", "--help"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.options.basePort, 65535);
+  EXPECT_TRUE(r.options.help);
+}
+
+TEST(SimnetOptions, RefusedForms) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--base-port"},         {"--base-port", "65536"}, {"--base-port", "-1"},
+      {"--base-port", "12ab"}, {"--base-port", ""},      {"--verbose"},
+      {"a.conf", "b.conf"},
+  };
+  for (const auto &args : bad) {
+    const auto r = parseOptions(args);
+    EXPECT_FALSE(r.ok) << args.size();
+    EXPECT_FALSE(r.error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace hvx::simnet

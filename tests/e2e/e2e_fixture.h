@@ -1,0 +1,86 @@
+// End-to-end tests: the real master library over the software board's
+// default network (two boards, switch numbers 5 and 2, simulated CiA 401
+// slaves on virtual buses with bit timing). Each test runs in its own
+// process, so each starts from a freshly built network.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HALVEX.h"
+#include "TERNOX_sim.h"
+
+namespace hvx::e2e {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint32_t kBoard = 5;   // enumeration index 0
+inline constexpr std::uint8_t kDigital = 1;  // di 2, do 2
+inline constexpr std::uint8_t kAnalog = 2;   // ai 4, ao 2
+inline constexpr std::uint8_t kMixed = 3;    // di 1, do 1, ai 2, ao 2
+
+struct PdoMessage {
+  std::uint16_t cobId = 0;
+  std::uint8_t length = 0;
+  std::uint8_t data[8] = {};
+  std::uint64_t time = 0;
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(HALVEX_ActiveBoard(kBoard), 0);
+    ASSERT_EQ(HALVEX_InitMaster(kBoard, 7), 0);  // 1000 kbit/s
+  }
+  void TearDown() override {
+    HALVEX_ShutdownMaster(kBoard);
+    HALVEX_CloseBoard(kBoard);
+  }
+
+  static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  // Waits, bounded, until cond() holds; polls every 5 ms.
+  template <typename F>
+  static bool eventually(F cond, int limitMs = 5000) {
+    for (int t = 0; t < limitMs; t += 5) {
+      if (cond()) return true;
+      sleepMs(5);
+    }
+    return cond();
+  }
+
+  static std::vector<PdoMessage> drainPdos(std::uint32_t board = kBoard) {
+    std::vector<PdoMessage> out;
+    PdoMessage m;
+    std::uint32_t high = 0, low = 0;
+    while (HALVEX_ReadPDOMessage(board, &m.cobId, &m.length, m.data, &high, &low) == 0) {
+      m.time = (std::uint64_t{high} << 32) | low;
+      out.push_back(m);
+    }
+    return out;
+  }
+
+  static Bytes sdoRead(std::uint8_t node, std::uint16_t index, std::uint8_t sub) {
+    std::uint8_t reply[HALVEX_MAX_REPLY] = {};
+    std::uint16_t length = 0;
+    int r = HALVEX_SDOReadData(kBoard, node, index, sub, &length, reply);
+    EXPECT_EQ(r, 0) << "SDO read " << std::hex << index << "/" << int(sub);
+    return Bytes(reply, reply + length);
+  }
+  // The value of an expedited upload reply, little-endian.
+  static std::uint32_t sdoValue(std::uint8_t node, std::uint16_t index, std::uint8_t sub) {
+    Bytes r = sdoRead(node, index, sub);
+    if (r.size() != 8 || r[0] == 0x80) {
+      ADD_FAILURE() << "no expedited value for " << std::hex << index << "/" << int(sub);
+      return 0;
+    }
+    return r[4] | (r[5] << 8) | (r[6] << 16) | (std::uint32_t{r[7]} << 24);
+  }
+};
+
+}  // namespace hvx::e2e
