@@ -71,6 +71,7 @@ TEST_F(ScreenshotTest, TheWindowsInTheirMainStates) {
   n.SdoResponseList->add(QStringLiteral("0000001  1008  00  09 - 44 49 4F 20 31 36 2F 31 36"));
 
   click(n.TreeNode);
+  NetworkTree::expandAll(n.TreeNode);
   save(main, QStringLiteral("02_node_selected"));
   main->PDOSDO->setCurrentIndex(1);
   save(main, QStringLiteral("03_node_pdo_page"));

@@ -166,13 +166,31 @@ TEST_F(DataByteFilterTest, ALastTextThatIsNotHexEndsEmptyInsteadOfLooping) {
   EXPECT_EQ(edit->text(), QString());
 }
 
-TEST_F(UtilityTest, ConversionErrorInAHandlerGoesThroughTheErrorDialog) {
+namespace {
+
+// An object whose handler of a user event converts a text that is no number.
+class ThrowingHandler : public QObject {
+ public:
+  bool event(QEvent *e) override {
+    if (e->type() == QEvent::User) strToInt(QStringLiteral("12x"));
+    return QObject::event(e);
+  }
+};
+
+}  // namespace
+
+TEST_F(UtilityTest, ConversionErrorsInHandlersGoThroughTheErrorDialog) {
   start({});
-  QPushButton button;
-  QObject::connect(&button, &QPushButton::clicked, [] { strToInt(QStringLiteral("12x")); });
-  button.show();
-  QTest::mouseClick(&button, Qt::LeftButton);
-  EXPECT_EQ(recorder.applicationErrors, QStringList{"'12x' is not a valid integer value"});
+  // Through the application object, as for any event handler.
+  ThrowingHandler target;
+  QEvent event(QEvent::User);
+  QCoreApplication::sendEvent(&target, &event);
+  // Through the handler guard.
+  runHandler([] { strToInt(QStringLiteral("0x")); });
+  runHandler([] { throw 42; });
+  EXPECT_EQ(recorder.applicationErrors,
+            (QStringList{"'12x' is not a valid integer value", "'0x' is not a valid integer value",
+                         QString()}));
 }
 
 TEST(Conversion, AcceptsDecimalAndPrefixedHexAndRefusesTheRest) {

@@ -21,6 +21,14 @@ bool HvxApplication::notify(QObject *receiver, QEvent *event) {
   return false;
 }
 
+void runHandler(const std::function<void()> &handler) {
+  try {
+    handler();
+  } catch (...) {
+    showCurrentException();
+  }
+}
+
 void showCurrentException() {
   try {
     throw;
