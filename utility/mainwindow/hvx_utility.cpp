@@ -120,14 +120,14 @@ void THVX_Utility::buildToolBar() {
   ToolBar1->setIconSize(QSize(32, 32));
   ToolBar1->setMovable(false);
 
-  struct ButtonSpec {
+  struct ToolButton {
     QToolButton **button;
     const char *name;
     const char *hint;
     Glyph glyph;
     void (THVX_Utility::*handler)();
   };
-  const ButtonSpec buttons[] = {
+  const ToolButton buttons[] = {
       {&BBtn_Board, "BBtn_Board", "Board Configure", Glyph::Board, &THVX_Utility::BBtn_BoardClick},
       {&BBtn_Node, "BBtn_Node", "Node Configure", Glyph::Node, &THVX_Utility::BBtn_NodeClick},
       {&BBtn_Refresh, "BBtn_Refresh", "Refresh slave parameter", Glyph::Refresh,
@@ -142,17 +142,17 @@ void THVX_Utility::buildToolBar() {
        &THVX_Utility::BBtn_LoadClick},
       {&BBtn_About, "BBtn_About", "About us", Glyph::About, &THVX_Utility::BBtn_AboutClick},
   };
-  for (const ButtonSpec &spec : buttons) {
+  for (const ToolButton &entry : buttons) {
     auto *button = new QToolButton(ToolBar1);
-    button->setObjectName(QString::fromLatin1(spec.name));
-    button->setToolTip(QString::fromLatin1(spec.hint));
-    button->setIcon(glyphIcon(spec.glyph));
+    button->setObjectName(QString::fromLatin1(entry.name));
+    button->setToolTip(QString::fromLatin1(entry.hint));
+    button->setIcon(glyphIcon(entry.glyph));
     button->setIconSize(QSize(32, 32));
     button->setFixedSize(54, 44);
     button->setAutoRaise(true);
     ToolBar1->addWidget(button);
-    connect(button, &QToolButton::clicked, this, spec.handler);
-    *spec.button = button;
+    connect(button, &QToolButton::clicked, this, entry.handler);
+    *entry.button = button;
   }
 }
 
