@@ -455,7 +455,10 @@ void SocketcandServer::Core::writeClient(Client &client) {
     client.written += static_cast<std::size_t>(n);
     if (client.written < client.writing.size()) return;
     client.writing.clear();
-    if (client.settleAfterWriting) client.holdUntil = clock() + options.rawModeSettle;
+    // The pause runs from when the answer was queued: a test that moves the
+    // clock after reading the answer then knows where the pause ends.
+    if (client.settleAfterWriting)
+      client.holdUntil = client.writingQueuedAt + options.rawModeSettle;
   }
 }
 
