@@ -24,6 +24,9 @@ void check(bool ok) {
 
 // The firmware as the input plays it: up to three replies per command frame.
 std::vector<fake::Reply> repliesFrom(hvx::fuzz::Input &in) {
+  // Past the end of the input the firmware says "done", so that the last
+  // exchange ends at once instead of polling to its limit.
+  if (in.remaining_bytes() == 0) return {{{0x00}}};
   std::vector<fake::Reply> replies(in.ConsumeIntegralInRange<size_t>(0, 3));
   for (auto &r : replies) {
     r.bytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, HALVEX_MAX_REPLY));
