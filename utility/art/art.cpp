@@ -227,8 +227,13 @@ QPixmap logoPicture(QSize size) {
   return pixmap;
 }
 
+// The application's icon, the same drawing as the installed hicolor icons,
+// at the sizes window managers and task bars ask for.
 QIcon windowIcon() {
-  return QIcon(logoPicture(QSize(32, 32)));
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addPixmap(logoPicture(QSize(size, size)));
+  return icon;
 }
 
 }  // namespace hvx
