@@ -55,6 +55,7 @@ fi
 
 dynamic "$prefix/$libdir/libHALVEX.so.1.0.0" | grep -qF 'Library soname: [libHALVEX.so.1]' ||
   fail "installed libHALVEX soname"
+# shellcheck disable=SC2016 # the literal $ORIGIN
 dynamic "$prefix/$libdir/libHALVEX.so.1.0.0" | grep -qF 'Library runpath: [$ORIGIN]' ||
   fail "installed libHALVEX runpath"
 if [ "$with_utility" = ON ]; then
