@@ -30,6 +30,8 @@ TEST(SdoLines, FilterKeepsAcceptedTextAndRestoresTheLastAcceptedWhole) {
               QString::fromLatin1(c.kept))
         << c.typed;
   }
+  // A last text with a space is no text to restore in Index: the field empties.
+  EXPECT_EQ(filteredText(QStringLiteral("G"), QStringLiteral("1 2"), HexInput::Digits), "");
 }
 
 TEST(SdoLines, NormalisingPadsUpperCasesAndKeepsLowDigits) {

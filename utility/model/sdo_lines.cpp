@@ -59,7 +59,9 @@ bool isAcceptedText(QStringView text, HexInput kind) {
 }
 
 QString filteredText(const QString &text, const QString &lastAccepted, HexInput kind) {
-  return isAcceptedText(text, kind) ? text : lastAccepted;
+  if (isAcceptedText(text, kind)) return text;
+  // Restoring a last text that is itself refused would be refused again for ever.
+  return isAcceptedText(lastAccepted, kind) ? lastAccepted : QString();
 }
 
 std::optional<QString> normaliseHex(const QString &text, int digits) {

@@ -44,7 +44,8 @@ bool isAcceptedText(QStringView text, HexInput kind);
 
 // What a filtered field holds after its text changed to `text`: the text
 // itself when every character is accepted, otherwise the last accepted text
-// whole. The result is the field's new last accepted text.
+// whole (empty if that is refused too). The result is the field's new last
+// accepted text.
 QString filteredText(const QString &text, const QString &lastAccepted, HexInput kind);
 
 // ---- The request fields -------------------------------------------------------
