@@ -46,9 +46,13 @@ expect_file "$libdir/cmake/HALVEX/HALVEXConfig.cmake"
 expect_file share/doc/hvx-toolkit/library-reference.md
 if [ "$with_utility" = ON ]; then
   expect_file share/applications/hvx-utility.desktop
-  expect_file share/icons/hicolor/scalable/apps/hvx-utility.svg
+  # The menu entry starts the installed program and shows the installed icon.
+  entry=$prefix/share/applications/hvx-utility.desktop
+  exec_name=$(sed -n 's/^Exec=//p' "$entry") icon_name=$(sed -n 's/^Icon=//p' "$entry")
+  expect_file "bin/$exec_name"
+  expect_file "share/icons/hicolor/scalable/apps/$icon_name.svg"
   for size in 16 32 48 256; do
-    icon=share/icons/hicolor/${size}x${size}/apps/hvx-utility.png
+    icon=share/icons/hicolor/${size}x${size}/apps/$icon_name.png
     expect_file "$icon"
     # PNG header: width and height are the big-endian words at bytes 16 and 20.
     dims=$(od -An -tu4 --endian=big -j16 -N8 "$prefix/$icon" | tr -s ' ')
