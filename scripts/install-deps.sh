@@ -10,6 +10,7 @@ packages=(
   clang-format
   clang libclang-rt-14-dev
   xvfb xauth
+  dpkg-dev file
 )
 
 missing=()
