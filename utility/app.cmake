@@ -10,15 +10,11 @@ add_library(hvx_utility_ui STATIC
   common/list_selection.cpp
   common/text_view.cpp
   common/widgets.cpp
-  dialogs/conversion.cpp
-  dialogs/dialogs.cpp
   dialogs/qt_dialogs.cpp
   dido/lamp.cpp
   dido/sub_dido.cpp
-  discovery/node_discovery.cpp
   mainwindow/hvx_utility.cpp
   mainwindow/network_tree.cpp
-  mainwindow/receive_workers.cpp
   mainwindow/tree_views.cpp
   nodeconfig/sub_nodeconfig.cpp
   panels/grp_emcy.cpp
@@ -41,7 +37,7 @@ target_include_directories(hvx_utility_ui PUBLIC
 # The master library's exports are resolved where the windows are linked into
 # a program: the real libHALVEX.so for HVX_Utility, the fake for the tests.
 target_link_libraries(hvx_utility_ui PUBLIC
-  hvx_utility_model hvx_utility_lineview hvx_utility_receivethread Qt6::Widgets)
+  hvx_utility_commissioning hvx_utility_lineview Qt6::Widgets)
 
 add_executable(HVX_Utility main.cpp)
 target_link_libraries(HVX_Utility PRIVATE hvx_utility_ui)

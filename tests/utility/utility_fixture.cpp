@@ -49,7 +49,7 @@ void UtilityTest::TearDown() {
 
 void UtilityTest::start(const std::vector<std::uint8_t> &switchNumbers) {
   fake_halvex::setBoards(switchNumbers);
-  w = std::make_unique<UtilityWindows>(*table, globals);
+  w = std::make_unique<UtilityWindows>(*table);
   main = w->main.get();
 }
 
@@ -103,6 +103,31 @@ void UtilityTest::addNode(int nodeId) {
 void UtilityTest::removeNode(int nodeId) {
   selectEntry(w->node->List_enNode, QString::asprintf("Node %03d", nodeId));
   w->node->BBtn_RemoveNode->click();
+}
+
+QTreeWidgetItem *UtilityTest::boardItem(int board) const {
+  return main->tree()->itemOf(TreeTarget::boardItem(board));
+}
+
+QTreeWidgetItem *UtilityTest::nodeItem(int board, int nodeId) const {
+  return main->tree()->itemOf(TreeTarget::nodeItem(board, nodeId));
+}
+
+QTreeWidgetItem *UtilityTest::syncItem(int board, int nodeId) const {
+  return main->tree()->itemOf({TreeLevel::Sync, board, nodeId, kNoPdoSlot});
+}
+
+QTreeWidgetItem *UtilityTest::emcyItem(int board, int nodeId) const {
+  return main->tree()->itemOf({TreeLevel::Emcy, board, nodeId, kNoPdoSlot});
+}
+
+QTreeWidgetItem *UtilityTest::folderItem(int board, int nodeId, PdoDirection side) const {
+  const TreeLevel level = side == PdoDirection::Rx ? TreeLevel::RxFolder : TreeLevel::TxFolder;
+  return main->tree()->itemOf({level, board, nodeId, kNoPdoSlot});
+}
+
+QTreeWidgetItem *UtilityTest::pdoItem(int board, int nodeId, PdoDirection side, int slot) const {
+  return main->tree()->itemOf(TreeTarget::pdoItem(board, nodeId, side, slot));
 }
 
 void UtilityTest::click(QTreeWidgetItem *item) {

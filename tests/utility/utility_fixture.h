@@ -74,6 +74,13 @@ class UtilityTest : public ::testing::Test {
   void click(QTreeWidgetItem *item);
 
   hvx::NodeRecord &node(int board, int nodeId) { return table->node(board, nodeId); }
+  // Items of the network tree, found by what they show; null when absent.
+  QTreeWidgetItem *boardItem(int board) const;
+  QTreeWidgetItem *nodeItem(int board, int nodeId) const;
+  QTreeWidgetItem *syncItem(int board, int nodeId) const;
+  QTreeWidgetItem *emcyItem(int board, int nodeId) const;
+  QTreeWidgetItem *folderItem(int board, int nodeId, hvx::PdoDirection side) const;
+  QTreeWidgetItem *pdoItem(int board, int nodeId, hvx::PdoDirection side, int slot) const;
   QStringList messageTexts() const;
   static QStringList lines(const QListWidget *list);
   static QStringList lines(hvx::TextListModel *model);
@@ -81,7 +88,6 @@ class UtilityTest : public ::testing::Test {
 
   RecordingDialogs recorder;
   std::unique_ptr<hvx::NetworkTable> table;
-  hvx::UtilityGlobals globals;
   std::unique_ptr<hvx::UtilityWindows> w;
   THVX_Utility *main = nullptr;
 

@@ -4,12 +4,15 @@
 
 #include "common/widgets.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/qt_dialogs.h"
 
 namespace hvx {
 
 HvxApplication::HvxApplication(int &argc, char **argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("HVX_Utility"));
   setFont(uiFont());
+  static QtDialogs qtDialogs;
+  setDialogs(&qtDialogs);
 }
 
 bool HvxApplication::notify(QObject *receiver, QEvent *event) {

@@ -2,10 +2,12 @@
 
 namespace hvx {
 
-UtilityWindows::UtilityWindows(NetworkTable &table, UtilityGlobals &globals) {
-  main = std::make_unique<THVX_Utility>(table, globals);
-  board = std::make_unique<TSub_BoardConfig>(*main);
-  node = std::make_unique<TSub_NodeConfig>(*main);
+UtilityWindows::UtilityWindows(NetworkTable &table) {
+  commissioning = std::make_unique<Commissioning>(table, selection);
+  commissioning->start();
+  main = std::make_unique<THVX_Utility>(table, selection, *commissioning);
+  board = std::make_unique<TSub_BoardConfig>(table, selection, *commissioning);
+  node = std::make_unique<TSub_NodeConfig>(table, selection, *commissioning);
   dido = std::make_unique<TSub_DIDO>();
   aiao = std::make_unique<TSub_AIAO>();
   about = std::make_unique<TSub_About>();
