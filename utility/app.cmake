@@ -8,6 +8,7 @@ add_library(hvx_utility_ui STATIC
   art/art.cpp
   boardconfig/sub_boardconfig.cpp
   common/list_selection.cpp
+  common/node_chooser.cpp
   common/text_view.cpp
   common/widgets.cpp
   dialogs/qt_dialogs.cpp
@@ -23,8 +24,7 @@ add_library(hvx_utility_ui STATIC
   panels/grp_noderx.cpp
   panels/grp_nodetx.cpp
   panels/grp_pdocobid.cpp
-  panels/grp_pdomapin.cpp
-  panels/grp_pdomapout.cpp
+  panels/grp_pdomap.cpp
   panels/grp_pdopara.cpp
   panels/grp_rxdata.cpp
   panels/grp_sync.cpp

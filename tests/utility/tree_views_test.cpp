@@ -15,8 +15,7 @@
 #include "panels/grp_noderx.h"
 #include "panels/grp_nodetx.h"
 #include "panels/grp_pdocobid.h"
-#include "panels/grp_pdomapin.h"
-#include "panels/grp_pdomapout.h"
+#include "panels/grp_pdomap.h"
 #include "panels/grp_pdopara.h"
 #include "panels/grp_rxdata.h"
 #include "panels/grp_sync.h"
@@ -166,10 +165,10 @@ TEST_F(TreeViewTest, ReceivePdoViewDescribesTheMappingAndShowsDataLengthInputs) 
   addNode(3);
   click(pdoItem(5, 3, PdoDirection::Rx, 0));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_PDOCobId", "Grp_PDOMapOut", "Grp_RxData"}));
-  EXPECT_EQ(lines(main->PDOMapOut->List_OutMapping),
+  EXPECT_EQ(lines(main->PDOMapOut->List_Mapping),
             (QStringList{"Data 0: DO 01", "Data 1: DO 02", "Data 2: AO_L 01", "Data 3: AO_H 01"}));
-  EXPECT_EQ(lines(main->PDOMapOut->List_DO), (QStringList{"DO 01", "DO 02"}));
-  EXPECT_EQ(lines(main->PDOMapOut->List_AO), QStringList{"AO 01"});
+  EXPECT_EQ(lines(main->PDOMapOut->List_Group), (QStringList{"DO 01", "DO 02"}));
+  EXPECT_EQ(lines(main->PDOMapOut->List_Analogue), QStringList{"AO 01"});
   EXPECT_EQ(main->PDOMapOut->title(), QStringLiteral("PDO Mapping State (0x203)"));
   EXPECT_EQ(main->RxData->title(), QStringLiteral("RxPDO - 0x203"));
   EXPECT_EQ(w->selection.slot(), 0);
@@ -195,9 +194,9 @@ TEST_F(TreeViewTest, TransmitPdoViewShowsItsMessagesAndCount) {
   n.TxPdo[1].MsgList->add(QStringLiteral("0000000002.0000  --  01   02   03   "));
   click(pdoItem(5, 3, PdoDirection::Tx, 1));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_PDOCobId", "Grp_PDOMapIn", "Grp_TxData"}));
-  EXPECT_EQ(lines(main->PDOMapIn->List_InMapping),
+  EXPECT_EQ(lines(main->PDOMapIn->List_Mapping),
             (QStringList{"Data 0: DI 01", "Data 1: AI_L 02", "Data 2: AI_H 02"}));
-  EXPECT_EQ(lines(main->PDOMapIn->List_AI), (QStringList{"AI 01", "AI 02"}));
+  EXPECT_EQ(lines(main->PDOMapIn->List_Analogue), (QStringList{"AI 01", "AI 02"}));
   EXPECT_EQ(main->TxData->title(), QStringLiteral("TxPDO - 0x283"));
   EXPECT_EQ(main->TxData->CountEdit->text(), QStringLiteral("2"));
   EXPECT_EQ(lines(main->TxData->MsgModel).size(), 2);

@@ -17,8 +17,7 @@
 #include "panels/grp_noderx.h"
 #include "panels/grp_nodetx.h"
 #include "panels/grp_pdocobid.h"
-#include "panels/grp_pdomapin.h"
-#include "panels/grp_pdomapout.h"
+#include "panels/grp_pdomap.h"
 #include "panels/grp_pdopara.h"
 #include "panels/grp_rxdata.h"
 #include "panels/grp_sync.h"
@@ -170,20 +169,21 @@ void THVX_Utility::buildToolBar() {
 }
 
 void THVX_Utility::buildPanels() {
-  NodePara = new Grp_NodePara(this);
-  PDOCobId = new Grp_PDOCobId(this);
-  PDOMapOut = new Grp_PDOMapOut(this);
-  PDOMapIn = new Grp_PDOMapIn(this);
-  PDOPara = new Grp_PDOPara(this);
-  SYNC = new Grp_SYNC(this);
-  SYNCCobId = new Grp_SYNCCobId(this);
-  EMCY = new Grp_EMCY(this);
-  NodeEMCY = new Grp_NodeEMCY(this);
-  RxData = new Grp_RxData(this);
-  TxData = new Grp_TxData(this);
-  NodeRx = new Grp_NodeRx(this);
-  NodeTx = new Grp_NodeTx(this);
-  PDOSDO = new Pag_PDOSDO(this);
+  const Context ctx{table_, selection_, c_};
+  NodePara = new Grp_NodePara(this, ctx);
+  PDOCobId = new Grp_PDOCobId(this, ctx);
+  PDOMapOut = new Grp_PDOMap(this, ctx, PdoDirection::Rx);
+  PDOMapIn = new Grp_PDOMap(this, ctx, PdoDirection::Tx);
+  PDOPara = new Grp_PDOPara(this, ctx);
+  SYNC = new Grp_SYNC(this, ctx);
+  SYNCCobId = new Grp_SYNCCobId(this, ctx);
+  EMCY = new Grp_EMCY(this, ctx);
+  NodeEMCY = new Grp_NodeEMCY(this, ctx);
+  RxData = new Grp_RxData(this, ctx);
+  TxData = new Grp_TxData(this, ctx);
+  NodeRx = new Grp_NodeRx(this, ctx);
+  NodeTx = new Grp_NodeTx(this, ctx);
+  PDOSDO = new Pag_PDOSDO(this, ctx);
 }
 
 void THVX_Utility::createEmcyLists() {

@@ -23,8 +23,7 @@ class QTreeWidgetItem;
 
 class Grp_NodePara;
 class Grp_PDOCobId;
-class Grp_PDOMapIn;
-class Grp_PDOMapOut;
+class Grp_PDOMap;
 class Grp_PDOPara;
 class Grp_SYNC;
 class Grp_SYNCCobId;
@@ -70,8 +69,8 @@ class THVX_Utility : public QWidget {
   QLabel *Lab_Waitting;
   Grp_NodePara *NodePara;
   Grp_PDOCobId *PDOCobId;
-  Grp_PDOMapIn *PDOMapIn;
-  Grp_PDOMapOut *PDOMapOut;
+  Grp_PDOMap *PDOMapIn;   // transmit PDOs: inputs
+  Grp_PDOMap *PDOMapOut;  // receive PDOs: outputs
   Grp_PDOPara *PDOPara;
   Grp_SYNC *SYNC;
   Grp_SYNCCobId *SYNCCobId;

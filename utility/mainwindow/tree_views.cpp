@@ -16,8 +16,7 @@
 #include "panels/grp_noderx.h"
 #include "panels/grp_nodetx.h"
 #include "panels/grp_pdocobid.h"
-#include "panels/grp_pdomapin.h"
-#include "panels/grp_pdomapout.h"
+#include "panels/grp_pdomap.h"
 #include "panels/grp_pdopara.h"
 #include "panels/grp_rxdata.h"
 #include "panels/grp_sync.h"
@@ -305,10 +304,10 @@ void THVX_Utility::showRxPdoView(QTreeWidgetItem *item, int slot) {
   PdoRecord &pdo = node.RxPdo[slot];
   selection_.setPdo(slot, pdo.CobId);
 
-  PDOMapOut->List_OutMapping->clear();
-  PDOMapOut->List_OutMapping->addItems(mappingLines(pdo, 0x62, "DO", 0x11, "AO"));
-  fillPickList(PDOMapOut->List_DO, "DO", node.DoCount);
-  fillPickList(PDOMapOut->List_AO, "AO", node.AoCount);
+  PDOMapOut->List_Mapping->clear();
+  PDOMapOut->List_Mapping->addItems(mappingLines(pdo, 0x62, "DO", 0x11, "AO"));
+  fillPickList(PDOMapOut->List_Group, "DO", node.DoCount);
+  fillPickList(PDOMapOut->List_Analogue, "AO", node.AoCount);
   RxData->HistoryModel->setList(pdo.HistoryList.get());
   RxData->MsgModel->setList(pdo.MsgList.get());
   RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
@@ -328,10 +327,10 @@ void THVX_Utility::showTxPdoView(QTreeWidgetItem *item, int slot) {
   PdoRecord &pdo = node.TxPdo[slot];
   selection_.setPdo(slot, pdo.CobId);
 
-  PDOMapIn->List_InMapping->clear();
-  PDOMapIn->List_InMapping->addItems(mappingLines(pdo, 0x60, "DI", 0x01, "AI"));
-  fillPickList(PDOMapIn->List_DI, "DI", node.DiCount);
-  fillPickList(PDOMapIn->List_AI, "AI", node.AiCount);
+  PDOMapIn->List_Mapping->clear();
+  PDOMapIn->List_Mapping->addItems(mappingLines(pdo, 0x60, "DI", 0x01, "AI"));
+  fillPickList(PDOMapIn->List_Group, "DI", node.DiCount);
+  fillPickList(PDOMapIn->List_Analogue, "AI", node.AiCount);
   TxData->MsgModel->setList(pdo.MsgList.get());
   TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
   PDOMapIn->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
