@@ -42,7 +42,11 @@ target_link_libraries(hvx_utility_ui PUBLIC
 add_executable(HVX_Utility main.cpp)
 target_link_libraries(HVX_Utility PRIVATE hvx_utility_ui)
 if(TARGET HALVEX)
+  # The static libraries under the windows call the master library but come
+  # after it on the link line: keep it whether or not the program's own
+  # objects call it first.
   target_link_libraries(HVX_Utility PRIVATE HALVEX)
+  target_link_options(HVX_Utility PRIVATE -Wl,--no-as-needed)
 else()
   message(STATUS "HVX_Utility: the master library target HALVEX is not part of this tree yet; "
                  "the program is not built")
