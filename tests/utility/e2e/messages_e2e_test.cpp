@@ -55,6 +55,7 @@ void triggerEmcy(std::uint16_t code) {
 }
 
 void save(QWidget *window, const QString &name) {
+  QTest::qWait(100);  // lines appended just now are shown in batches
   QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
   ASSERT_TRUE(window->grab().save(QStringLiteral(HVX_SCREENSHOT_DIR "/") + name + ".png"));
 }
@@ -172,6 +173,7 @@ TEST_F(MessagesOnTheSoftwareBoard, SyncEmcyPdoAndRemoteRequest) {
   triggerEmcy(0x2310);
   ASSERT_TRUE(waitFor([&] { return node().EmcyCount >= 2; }, 10));
   EXPECT_TRUE(NetworkTable::emcyTexts(node()).back().startsWith("0A1 -- 10 23 "));
+  EXPECT_EQ(table->board(kBoard).EmcyList->lines().mid(1), NetworkTable::emcyTexts(node()).mid(1));
 
   // A receive PDO sent from the panel sets the outputs.
   click(TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Rx, rx));
