@@ -9,6 +9,7 @@
 #include "dialogs/dialogs.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
+#include "model/sync_list.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
@@ -147,28 +148,7 @@ void THVX_Utility::showNodeView() {
 
 void THVX_Utility::showSyncView() {
   SYNC->List_SYNCList->clear();
-  const BoardRecord &board = table_.board(selection_.board());
-  QList<std::uint16_t> cobIds;
-  int seen = 0;
-  for (int id = 0; id < kNodeCount && seen < board.NodeCount; ++id) {
-    const NodeRecord &node = board.Nodes[id];
-    if (!node.Present) continue;
-    ++seen;
-    if (node.SyncCobId != 0 && !cobIds.contains(node.SyncCobId)) cobIds.append(node.SyncCobId);
-  }
-  for (std::uint16_t cobId : cobIds) {
-    const SyncSlot *cyclic = nullptr;
-    for (const SyncSlot &slot : board.SyncSlots) {
-      if (slot.CobId == cobId) {
-        cyclic = &slot;
-        break;
-      }
-    }
-    SYNC->List_SYNCList->addItem(
-        cyclic ? QString::asprintf("SYNC Cob ID: 0x%03X -- Cyclic: %lu ms", cobId,
-                                   static_cast<unsigned long>(cyclic->PeriodMs))
-               : QString::asprintf("SYNC Cob ID: 0x%03X -- Single", cobId));
-  }
+  SYNC->List_SYNCList->addItems(syncListLines(table_.board(selection_.board())));
   SYNC->setTitle(QString::asprintf("SYNC List - Board %d", selection_.board()));
   SYNCCobId->setTitle(QString::asprintf("SYNC CobId - Node %d", selection_.node()));
   SYNCCobId->show();
