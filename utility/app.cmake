@@ -14,6 +14,7 @@ add_library(hvx_utility_ui STATIC
   dialogs/qt_dialogs.cpp
   dido/lamp.cpp
   dido/sub_dido.cpp
+  mainwindow/file_buttons.cpp
   mainwindow/hvx_utility.cpp
   mainwindow/network_tree.cpp
   mainwindow/tree_views.cpp

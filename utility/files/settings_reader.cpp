@@ -108,11 +108,11 @@ class LineSource {
 
 std::optional<IoObject> ioObject(std::uint8_t indexHi, std::uint8_t indexLo, PdoDirection side) {
   if (side == PdoDirection::Rx) {
-    if (indexHi == 0x62 && indexLo == 0x00) return IoObject::DigitalOutput;
-    if (indexHi == 0x64 && indexLo == 0x11) return IoObject::AnalogOutput;
+    if (indexHi == 0x62 && indexLo == 0x00) return IoObject::DO;
+    if (indexHi == 0x64 && indexLo == 0x11) return IoObject::AO;
   } else {
-    if (indexHi == 0x60 && indexLo == 0x00) return IoObject::DigitalInput;
-    if (indexHi == 0x64 && indexLo == 0x01) return IoObject::AnalogInput;
+    if (indexHi == 0x60 && indexLo == 0x00) return IoObject::DI;
+    if (indexHi == 0x64 && indexLo == 0x01) return IoObject::AI;
   }
   return std::nullopt;
 }
@@ -177,7 +177,9 @@ class Reader {
 
   std::optional<QString> take() {
     std::optional<QString> line = lines_.next();
-    if (line && lines_.number() % 256 == 0) target_.progress(lines_.number());
+    if (!line) return line;
+    target_.lineTaken(lines_.number());
+    if (lines_.number() % 256 == 0) target_.progress(lines_.number());
     return line;
   }
   // A line a section counts on; the end of the file ends the load normally.

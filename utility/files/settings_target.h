@@ -18,12 +18,9 @@
 #include <optional>
 
 #include "model/network_table.h"
+#include "model/pdo_mapping.h"
 
 namespace hvx {
-
-// The device-profile I/O objects a settings file's mapping entries are
-// applied as; other objects in a file are written but not applied.
-enum class IoObject { DigitalOutput, AnalogOutput, DigitalInput, AnalogInput };
 
 class SettingsTarget {
  public:
@@ -63,6 +60,8 @@ class SettingsTarget {
 
   // A record the reader changed by itself (data length, type, timer, count).
   virtual void recordChanged(int /*board*/, int /*node*/) {}
+  // Every line the reader takes, with its number (from 1).
+  virtual void lineTaken(int /*line*/) {}
   // Called every few hundred lines with the number of lines read so far, so
   // a window can keep painting and show progress.
   virtual void progress(int /*linesRead*/) {}
