@@ -216,6 +216,12 @@ class PdoCommandTest : public FirmwareTest {
         std::count_if(slave_->received.begin(), slave_->received.end(),
                       [id](const can::CanFrame &f) { return f.id == id && !f.rtr; }));
   }
+  // Guarding requests to node 1 the slave saw (loop thread).
+  std::size_t guardRequests() const {
+    return static_cast<std::size_t>(
+        std::count_if(slave_->received.begin(), slave_->received.end(),
+                      [](const can::CanFrame &f) { return f.rtr && f.id == 0x701; }));
+  }
   // Starts a 10 ms cyclic SYNC on `clockId`, waits until the slave saw `ticks`
   // of them and returns what it received from the first one on. The
   // firmware's own schedule is the clock: whatever it would have sent in that
@@ -404,8 +410,11 @@ TEST_F(PdoCommandTest, GuardingFailureBecomesEmcy8130) {
   EXPECT_EQ(sig[0].type, TERNOX_MSG_EMCY);
   EXPECT_EQ(sig[0].area, (Bytes{1, 0x81, 0x00, 0x30, 0x81, 0x11, 0, 0, 0, 0, 0}));
   // Guard time 0 stops guarding: over several life times no request goes out,
-  // and the slave falling silent again raises no failure.
+  // and the slave falling silent again raises no failure. Answering first
+  // clears the failure, so that a guard left running would report again.
+  const std::size_t requests = onLoop([&] { return guardRequests(); });
   onLoop([&] { return slave_->silent = false; });
+  ASSERT_TRUE(eventually([&] { return guardRequests() > requests; }));
   EXPECT_EQ(status(cat({{13, 1}, le16(0), {2}})), 0);
   onLoop([&] { return slave_->silent = true; });
   for (const can::CanFrame &f : framesOverSyncTicks(0x80, 6))
