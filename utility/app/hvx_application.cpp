@@ -9,6 +9,8 @@ namespace hvx {
 
 HvxApplication::HvxApplication(int &argc, char **argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("HVX_Utility"));
+  // The installed hvx-utility.desktop: desktops take the window's icon from it.
+  setDesktopFileName(QStringLiteral("hvx-utility"));
   setFont(uiFont());
 }
 
