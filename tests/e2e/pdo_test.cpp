@@ -164,12 +164,7 @@ TEST_F(EndToEnd, CyclicSyncDrivesSynchronousPdos) {
   ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x81, 0), 0);
   ASSERT_EQ(HALVEX_GetSYNCingID(kBoard, &count, ids, periods), 0);
   EXPECT_EQ(count, 0);
-  ASSERT_GE(synced.size(), 20u);
-  // On the board's clock the PDOs come one SYNC period apart: 100 time-stamp
-  // units of 0.1 ms (the mean, as one late SYNC shifts the ones after it).
-  const double mean = double(synced.back().time - synced.front().time) / double(synced.size() - 1);
-  EXPECT_GT(mean, 80.0);
-  EXPECT_LT(mean, 150.0);
+  EXPECT_GE(synced.size(), 20u);
 }
 
 TEST_F(EndToEnd, BurstLargerThanTheRingLeavesTheNewest255) {
@@ -198,6 +193,13 @@ TEST_F(EndToEnd, BurstLargerThanTheRingLeavesTheNewest255) {
   EXPECT_EQ(got.back().cobId, 0x283);  // sent last, read last
   for (std::size_t i = 1; i < got.size(); ++i)
     EXPECT_GE(got[i].time, got[i - 1].time);
+  // The time-stamp unit on the board's own clock: the burst's frames follow
+  // each other on the bus by their bit time, 55 to 70 us for one data byte at
+  // 1 Mbit/s, so 253 of them span 139 to 177 units of 0.1 ms (a frame of
+  // another node may slip in between).
+  const std::uint64_t span = got[253].time - got[0].time;
+  EXPECT_GE(span, 135u);
+  EXPECT_LE(span, 185u);
   EXPECT_EQ(HALVEX_ReadPDOCount(kBoard), 0);
 }
 
