@@ -33,14 +33,14 @@ TEST_F(UtilityTest, BoardsAreStoredBySwitchNumberAndTheirEmcyListsByDetectionInd
   for (int s = 0; s < kBoardCount; ++s) {
     EXPECT_EQ(table->board(s).Detected, (s == 5 || s == 2 || s == 7) ? 1 : 0) << s;
   }
-  EXPECT_EQ(globals.BoardCount, 3);
+  EXPECT_EQ(w->commissioning->boardCount(), 3);
   EXPECT_EQ(main->boardEmcyView(5)->objectName(), QStringLiteral("List_BoardEMCY00"));
   EXPECT_EQ(main->boardEmcyView(2)->objectName(), QStringLiteral("List_BoardEMCY01"));
   EXPECT_EQ(main->boardEmcyView(7)->objectName(), QStringLiteral("List_BoardEMCY02"));
   EXPECT_EQ(main->boardEmcyView(5)->parentWidget(), main->EMCY);
   EXPECT_TRUE(main->boardEmcyView(5)->isHidden());
-  EXPECT_NE(table->board(7).ReceiveThread, nullptr);
-  EXPECT_FALSE(table->board(7).ReceiveThread->isPolling());
+  EXPECT_NE(w->commissioning->receiveWorker(7), nullptr);
+  EXPECT_FALSE(w->commissioning->receiveWorker(7)->isPolling());
   EXPECT_EQ(lines(w->board->List_disBoard), (QStringList{"Board 02", "Board 05", "Board 07"}));
 }
 

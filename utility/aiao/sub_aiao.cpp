@@ -44,15 +44,12 @@ TSub_AIAO::Channel makeChannel(QGroupBox *group, int k, bool output) {
 
 }  // namespace
 
-TSub_AIAO::TSub_AIAO(QWidget *parent) : QWidget(parent, Qt::Window) {
+TSub_AIAO::TSub_AIAO(const Context &context)
+    : QWidget(nullptr, Qt::Window), Chooser(this, context.table), ctx_(context) {
   setObjectName(QStringLiteral("Sub_AIAO"));
   setWindowTitle(QStringLiteral("AI / AO"));
   setWindowIcon(windowIcon());
 
-  makeLabel(this, QStringLiteral("Board"), 8, 12);
-  Combo_Board = makeCombo(this, QStringLiteral("Combo_Board"), QRect(8, 28, 81, 21));
-  makeLabel(this, QStringLiteral("Node"), 100, 12);
-  Combo_Node = makeCombo(this, QStringLiteral("Combo_Node"), QRect(100, 28, 81, 21));
   BBtn_ShowAIAO = makeButton(this, QStringLiteral("BBtn_ShowAIAO"), QStringLiteral("Show"),
                              QStringLiteral("Show I/O status"), QRect(192, 12, 57, 53));
   makeLabel(this, QStringLiteral("AI Refresh"), 296, 12);
@@ -79,18 +76,14 @@ TSub_AIAO::TSub_AIAO(QWidget *parent) : QWidget(parent, Qt::Window) {
   }
   setFixedSize(720, 220);
 
-  connect(Combo_Board, &QComboBox::activated, this, &TSub_AIAO::OnComBoBoardClick);
+  connect(Chooser.Combo_Board, &QComboBox::activated, this, &TSub_AIAO::OnComBoBoardClick);
   connect(BBtn_ShowAIAO, &QPushButton::clicked, this, &TSub_AIAO::BBtn_ShowAIAOClick);
   connect(BBtn_SetAITime, &QPushButton::clicked, this, &TSub_AIAO::BBtn_SetAITimeClick);
 }
 
-void TSub_AIAO::fillBoards(const QList<int> &detectedBoards) {
-  Combo_Board->clear();
-  for (int board : detectedBoards)
-    Combo_Board->addItem(QString::asprintf("Board %02d", board));
+void TSub_AIAO::OnComBoBoardClick() {
+  Chooser.chooseBoard();
 }
-
-void TSub_AIAO::OnComBoBoardClick() {}
 void TSub_AIAO::BBtn_ShowAIAOClick() {}
 void TSub_AIAO::OnAOBarChange() {}
 void TSub_AIAO::OnCheckEditBox() {}

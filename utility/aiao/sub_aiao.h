@@ -5,7 +5,9 @@
 #include <QList>
 #include <QWidget>
 
-class QComboBox;
+#include "common/context.h"
+#include "common/node_chooser.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,10 +18,9 @@ class QTimer;
 class TSub_AIAO : public QWidget {
   Q_OBJECT
  public:
-  explicit TSub_AIAO(QWidget *parent = nullptr);
+  explicit TSub_AIAO(const hvx::Context &context);
 
-  // Fills Combo_Board with the detected boards; called once at creation.
-  void fillBoards(const QList<int> &detectedBoards);
+  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
 
   struct Channel {
     QSlider *slider;
@@ -28,8 +29,6 @@ class TSub_AIAO : public QWidget {
     QList<QLabel *> scale;
   };
 
-  QComboBox *Combo_Board;
-  QComboBox *Combo_Node;
   QPushButton *BBtn_ShowAIAO;
   QLineEdit *Edit_AIRefreshTime;
   QPushButton *BBtn_SetAITime;
@@ -39,9 +38,10 @@ class TSub_AIAO : public QWidget {
   QList<QTimer *> AiTimers;  // Timer_AITimer01 .. Timer_AITimer16
 
  public slots:
+  // Board choice: the chosen board's present nodes in Combo_Node.
+  void OnComBoBoardClick();
   // Reading and writing the channels is not wired to the library yet; these
   // do nothing.
-  void OnComBoBoardClick();
   void BBtn_ShowAIAOClick();
   void OnAOBarChange();
   void OnCheckEditBox();
@@ -49,6 +49,9 @@ class TSub_AIAO : public QWidget {
   void OnAOKeyDown();
   void BBtn_SetAITimeClick();
   void Timer_AITimer();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "common/widgets.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/qt_dialogs.h"
 
 namespace hvx {
 
@@ -12,6 +13,8 @@ HvxApplication::HvxApplication(int &argc, char **argv) : QApplication(argc, argv
   // The installed hvx-utility.desktop: desktops take the window's icon from it.
   setDesktopFileName(QStringLiteral("hvx-utility"));
   setFont(uiFont());
+  static QtDialogs qtDialogs;
+  setDialogs(&qtDialogs);
 }
 
 bool HvxApplication::notify(QObject *receiver, QEvent *event) {

@@ -13,15 +13,12 @@
 
 using namespace hvx;
 
-TSub_DIDO::TSub_DIDO(QWidget *parent) : QWidget(parent, Qt::Window) {
+TSub_DIDO::TSub_DIDO(const Context &context)
+    : QWidget(nullptr, Qt::Window), Chooser(this, context.table), ctx_(context) {
   setObjectName(QStringLiteral("Sub_DIDO"));
   setWindowTitle(QStringLiteral("DI / DO"));
   setWindowIcon(windowIcon());
 
-  makeLabel(this, QStringLiteral("Board"), 8, 12);
-  Combo_Board = makeCombo(this, QStringLiteral("Combo_Board"), QRect(8, 28, 81, 21));
-  makeLabel(this, QStringLiteral("Node"), 100, 12);
-  Combo_Node = makeCombo(this, QStringLiteral("Combo_Node"), QRect(100, 28, 81, 21));
   BBtn_ShowDIDO = makeButton(this, QStringLiteral("BBtn_ShowDIDO"), QStringLiteral("Show"),
                              QStringLiteral("Show I/O status"), QRect(192, 12, 57, 53));
   makeLabel(this, QStringLiteral("DI Refresh"), 296, 12);
@@ -62,18 +59,14 @@ TSub_DIDO::TSub_DIDO(QWidget *parent) : QWidget(parent, Qt::Window) {
   }
   setFixedSize(538, Grp_DI->geometry().bottom() + 1 + 45);
 
-  connect(Combo_Board, &QComboBox::activated, this, &TSub_DIDO::OnComBoBoardClick);
+  connect(Chooser.Combo_Board, &QComboBox::activated, this, &TSub_DIDO::OnComBoBoardClick);
   connect(BBtn_ShowDIDO, &QPushButton::clicked, this, &TSub_DIDO::BBtn_ShowDIDOClick);
   connect(BBtn_SetDITime, &QPushButton::clicked, this, &TSub_DIDO::BBtn_SetDITimeClick);
 }
 
-void TSub_DIDO::fillBoards(const QList<int> &detectedBoards) {
-  Combo_Board->clear();
-  for (int board : detectedBoards)
-    Combo_Board->addItem(QString::asprintf("Board %02d", board));
+void TSub_DIDO::OnComBoBoardClick() {
+  Chooser.chooseBoard();
 }
-
-void TSub_DIDO::OnComBoBoardClick() {}
 void TSub_DIDO::BBtn_ShowDIDOClick() {}
 void TSub_DIDO::OnDoShapeMouseDown() {}
 void TSub_DIDO::BBtn_SetDITimeClick() {}

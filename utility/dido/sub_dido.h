@@ -5,7 +5,9 @@
 #include <QList>
 #include <QWidget>
 
-class QComboBox;
+#include "common/context.h"
+#include "common/node_chooser.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -19,13 +21,9 @@ class Lamp;
 class TSub_DIDO : public QWidget {
   Q_OBJECT
  public:
-  explicit TSub_DIDO(QWidget *parent = nullptr);
+  explicit TSub_DIDO(const hvx::Context &context);
 
-  // Fills Combo_Board with the detected boards; called once at creation.
-  void fillBoards(const QList<int> &detectedBoards);
-
-  QComboBox *Combo_Board;
-  QComboBox *Combo_Node;
+  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
   QPushButton *BBtn_ShowDIDO;
   QGroupBox *Grp_DO;
   QGroupBox *Grp_DI;
@@ -36,13 +34,17 @@ class TSub_DIDO : public QWidget {
   QList<QTimer *> DiTimers;  // Timer_DITimer01 .. Timer_DITimer08
 
  public slots:
+  // Board choice: the chosen board's present nodes in Combo_Node.
+  void OnComBoBoardClick();
   // Reading and switching the I/O is not wired to the library yet; these do
   // nothing.
-  void OnComBoBoardClick();
   void BBtn_ShowDIDOClick();
   void OnDoShapeMouseDown();
   void BBtn_SetDITimeClick();
   void Timer_DITimer();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif
