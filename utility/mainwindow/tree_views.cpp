@@ -9,6 +9,11 @@
 #include "dialogs/dialogs.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
+#include "model/line_format.h"
+#include "model/node_state_lines.h"
+#include "model/pdo_lines.h"
+#include "model/pdo_mapping.h"
+#include "model/sync_list.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
@@ -68,10 +73,10 @@ void THVX_Utility::OnTreeClick() {
       showTxFolderView();
       break;
     case TreeLevel::RxPdo:
-      showRxPdoView(item, target.slot);
+      showPdoView(PdoDirection::Rx, target.slot);
       break;
     case TreeLevel::TxPdo:
-      showTxPdoView(item, target.slot);
+      showPdoView(PdoDirection::Tx, target.slot);
       break;
     case TreeLevel::None:
       break;
@@ -99,24 +104,12 @@ void THVX_Utility::showBoardView(int boardNo) {
   for (int id = 0; id < kNodeCount; ++id) {
     const NodeRecord &node = board.Nodes[id];
     if (!node.Present) continue;
-    p->List_GuardNode->addItem(QString::asprintf("    Node %03d", id));
-    p->List_StatusNode->addItem(QString::asprintf("    Node %03d", id));
-    p->List_Guarding->addItem(QString::asprintf("Node %03d - %05d ms", id, node.GuardTime));
-    switch (node.NmtState) {
-      case kNmtStopped:
-        p->List_Status->addItem(QString::asprintf("Node %03d - Stop Status", id));
-        break;
-      case kNmtOperational:
-        p->List_Status->addItem(QString::asprintf("Node %03d - Operational", id));
-        break;
-      case kNmtPreOperational:
-        p->List_Status->addItem(QString::asprintf("Node %03d - Pre-Operational", id));
-        break;
-      default:
-        // Keeps the lists parallel while no state is known.
-        p->List_Status->addItem(QString::asprintf("    Node %03d", id));
-        break;
-    }
+    p->List_GuardNode->addItem(nodeLine(id));
+    p->List_StatusNode->addItem(nodeLine(id));
+    p->List_Guarding->addItem(guardTimeLine(id, node.GuardTime));
+    // A node without a recorded state keeps the lists parallel with its id.
+    p->List_Status->addItem(isRecordedNmtState(node.NmtState) ? nodeStateLine(id, node.NmtState)
+                                                              : nodeLine(id));
   }
   p->setTitle(QStringLiteral("Guarding and Status setting - Board ") +
               QString::number(selection_.board()));
@@ -147,28 +140,7 @@ void THVX_Utility::showNodeView() {
 
 void THVX_Utility::showSyncView() {
   SYNC->List_SYNCList->clear();
-  const BoardRecord &board = table_.board(selection_.board());
-  QList<std::uint16_t> cobIds;
-  int seen = 0;
-  for (int id = 0; id < kNodeCount && seen < board.NodeCount; ++id) {
-    const NodeRecord &node = board.Nodes[id];
-    if (!node.Present) continue;
-    ++seen;
-    if (node.SyncCobId != 0 && !cobIds.contains(node.SyncCobId)) cobIds.append(node.SyncCobId);
-  }
-  for (std::uint16_t cobId : cobIds) {
-    const SyncSlot *cyclic = nullptr;
-    for (const SyncSlot &slot : board.SyncSlots) {
-      if (slot.CobId == cobId) {
-        cyclic = &slot;
-        break;
-      }
-    }
-    SYNC->List_SYNCList->addItem(
-        cyclic ? QString::asprintf("SYNC Cob ID: 0x%03X -- Cyclic: %lu ms", cobId,
-                                   static_cast<unsigned long>(cyclic->PeriodMs))
-               : QString::asprintf("SYNC Cob ID: 0x%03X -- Single", cobId));
-  }
+  SYNC->List_SYNCList->addItems(syncListLines(table_.board(selection_.board())));
   SYNC->setTitle(QString::asprintf("SYNC List - Board %d", selection_.board()));
   SYNCCobId->setTitle(QString::asprintf("SYNC CobId - Node %d", selection_.node()));
   SYNCCobId->show();
@@ -204,8 +176,8 @@ void THVX_Utility::showRxFolderView() {
     const PdoRecord &pdo = node.RxPdo[slot];
     if (!pdo.used()) continue;
     ++seen;
-    PDOCobId->List_PDOList->addItem(QString::asprintf("0x%03X", pdo.CobId));
-    PDOPara->List_TxType->addItem(QString::asprintf("0x%03X -- %02X", pdo.CobId, pdo.TxType));
+    PDOCobId->List_PDOList->addItem(pdoListLine(pdo.CobId));
+    PDOPara->List_TxType->addItem(txTypeLine(pdo.CobId, pdo.TxType));
     if (pdo.MsgList) lines += pdo.MsgList->lines();
   }
   // The node's Msg List offers the prepared messages of all its receive PDOs.
@@ -235,10 +207,9 @@ void THVX_Utility::showTxFolderView() {
     const PdoRecord &pdo = node.TxPdo[slot];
     if (!pdo.used()) continue;
     ++seen;
-    PDOCobId->List_PDOList->addItem(QString::asprintf("0x%03X", pdo.CobId));
-    PDOPara->List_TxType->addItem(QString::asprintf("0x%03X -- %02X", pdo.CobId, pdo.TxType));
-    PDOPara->List_EventTimer->addItem(
-        QString::asprintf("0x%03X -- %u ms", pdo.CobId, unsigned(pdo.EventTimer)));
+    PDOCobId->List_PDOList->addItem(pdoListLine(pdo.CobId));
+    PDOPara->List_TxType->addItem(txTypeLine(pdo.CobId, pdo.TxType));
+    PDOPara->List_EventTimer->addItem(eventTimerLine(pdo.CobId, pdo.EventTimer));
   }
   NodeTx->MsgModel->setList(node.TxMsgList.get());
   PDOCobId->show();
@@ -248,95 +219,67 @@ void THVX_Utility::showTxFolderView() {
 
 namespace {
 
-// Fills the PDO COB-ID list for one side and highlights the entry at the
-// selected item's position (both lists are in text order).
+// Fills the PDO COB-ID list for one side and highlights the entry of
+// selectedCobId (0: none).
 void fillPdoList(QListWidget *list, const NodeRecord &node, PdoDirection direction,
-                 int selectedPosition) {
+                 std::uint16_t selectedCobId) {
   list->clear();
   const auto &pdos = node.pdos(direction);
-  const int count = direction == PdoDirection::Rx ? node.RxPdoCount : node.TxPdoCount;
   int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < count; ++slot) {
+  for (int slot = 0; slot < kPdoSlotCount && seen < node.pdoCount(direction); ++slot) {
     if (!pdos[slot].used()) continue;
     ++seen;
-    list->addItem(QString::asprintf("0x%03X", pdos[slot].CobId));
+    list->addItem(pdoListLine(pdos[slot].CobId));
+    if (pdos[slot].CobId == selectedCobId) list->setCurrentRow(list->count() - 1);
   }
-  if (selectedPosition >= 0 && selectedPosition < list->count()) {
-    list->setCurrentRow(selectedPosition);
-  }
-}
-
-// Mapping lines of a PDO: which I/O object travels in which data byte.
-QStringList mappingLines(const PdoRecord &pdo, std::uint8_t groupIndexHi, const char *group,
-                         std::uint8_t analogueIndexLo, const char *analogue) {
-  QStringList lines;
-  int d = 0;
-  const int entries = std::min<int>(pdo.EntryCount, kMappingEntryCount);
-  for (int k = 0; k < entries; ++k) {
-    const int sub = pdo.EntrySubIndex[k];
-    if (pdo.EntryIndexHi[k] == groupIndexHi && pdo.EntryIndexLo[k] == 0x00) {
-      lines << QString::asprintf("Data %d: %s %02d", d, group, sub);
-      d += 1;
-    } else if (pdo.EntryIndexHi[k] == 0x64 && pdo.EntryIndexLo[k] == analogueIndexLo) {
-      lines << QString::asprintf("Data %d: %s_L %02d", d, analogue, sub);
-      lines << QString::asprintf("Data %d: %s_H %02d", d + 1, analogue, sub);
-      d += 2;
-    }
-  }
-  return lines;
-}
-
-void fillPickList(QListWidget *list, const char *prefix, int count) {
-  list->clear();
-  for (int i = 1; i <= count; ++i)
-    list->addItem(QString::asprintf("%s %02d", prefix, i));
 }
 
 }  // namespace
 
-void THVX_Utility::showRxPdoView(QTreeWidgetItem *item, int slot) {
+void THVX_Utility::showPdoView(PdoDirection side, int slot) {
+  const bool rx = side == PdoDirection::Rx;
   NodeRecord &node = currentNode();
-  RxData->MsgModel->setList(nullptr);
-  RxData->HistoryModel->setList(nullptr);
-  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", selection_.node()));
-  fillPdoList(PDOCobId->List_PDOList, node, PdoDirection::Rx, Tree_Network->position(item));
-  if (slot < 0 || slot >= kPdoSlotCount || !node.RxPdo[slot].used()) return;
-  PdoRecord &pdo = node.RxPdo[slot];
+  if (rx) {
+    RxData->MsgModel->setList(nullptr);
+    RxData->HistoryModel->setList(nullptr);
+  } else {
+    TxData->MsgModel->setList(nullptr);
+  }
+  const bool used = slot >= 0 && slot < kPdoSlotCount && node.pdos(side)[slot].used();
+  PDOCobId->setTitle(QString::asprintf(rx ? "Rx PDO Cob Id (Node %d)" : "Tx PDO Cob Id (Node %d)",
+                                       selection_.node()));
+  fillPdoList(PDOCobId->List_PDOList, node, side, used ? node.pdos(side)[slot].CobId : 0);
+  if (!used) return;
+  PdoRecord &pdo = node.pdos(side)[slot];
   selection_.setPdo(slot, pdo.CobId);
 
-  PDOMapOut->List_Mapping->clear();
-  PDOMapOut->List_Mapping->addItems(mappingLines(pdo, 0x62, "DO", 0x11, "AO"));
-  fillPickList(PDOMapOut->List_Group, "DO", node.DoCount);
-  fillPickList(PDOMapOut->List_Analogue, "AO", node.AoCount);
-  RxData->HistoryModel->setList(pdo.HistoryList.get());
-  RxData->MsgModel->setList(pdo.MsgList.get());
-  RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
-  RxData->showDataInputs(std::min<int>(pdo.DataLength, 8));
-  PDOMapOut->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
-  PDOMapOut->show();
+  Grp_PDOMap *map = rx ? PDOMapOut : PDOMapIn;
+  map->List_Mapping->clear();
+  for (const MappingRow &row : mappingRows(pdo, side))
+    map->List_Mapping->addItem(row.text);
+  map->List_Group->clear();
+  map->List_Group->addItems(
+      pickListLines(ioObjectOfPage(side, 0), rx ? node.DoCount : node.DiCount));
+  map->List_Analogue->clear();
+  map->List_Analogue->addItems(
+      pickListLines(ioObjectOfPage(side, 1), rx ? node.AoCount : node.AiCount));
+  map->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
+  if (rx) {
+    RxData->HistoryModel->setList(pdo.HistoryList.get());
+    RxData->MsgModel->setList(pdo.MsgList.get());
+    RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
+    RxData->showDataInputs(std::min<int>(pdo.DataLength, kPdoDataBytes));
+  } else {
+    TxData->MsgModel->setList(pdo.MsgList.get());
+    TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
+  }
+  map->show();
   PDOCobId->show();
-  RxData->show();
-}
-
-void THVX_Utility::showTxPdoView(QTreeWidgetItem *item, int slot) {
-  NodeRecord &node = currentNode();
-  TxData->MsgModel->setList(nullptr);
-  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", selection_.node()));
-  fillPdoList(PDOCobId->List_PDOList, node, PdoDirection::Tx, Tree_Network->position(item));
-  if (slot < 0 || slot >= kPdoSlotCount || !node.TxPdo[slot].used()) return;
-  PdoRecord &pdo = node.TxPdo[slot];
-  selection_.setPdo(slot, pdo.CobId);
-
-  PDOMapIn->List_Mapping->clear();
-  PDOMapIn->List_Mapping->addItems(mappingLines(pdo, 0x60, "DI", 0x01, "AI"));
-  fillPickList(PDOMapIn->List_Group, "DI", node.DiCount);
-  fillPickList(PDOMapIn->List_Analogue, "AI", node.AiCount);
-  TxData->MsgModel->setList(pdo.MsgList.get());
-  TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
-  PDOMapIn->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
-  PDOMapIn->show();
-  PDOCobId->show();
-  TxData->show();
+  if (rx) {
+    RxData->show();
+  } else {
+    TxData->show();
+  }
 }
 
 void THVX_Utility::OnDblTreeClick() {
