@@ -38,7 +38,7 @@ std::int32_t SoftwareBoard::sendCommand(const std::uint8_t *frame, std::uint32_t
   if (frame == nullptr) return kBadArgument;
   if (length == 0 || length > firmware::kMaxReply) return kFrameTooLong;
   std::vector<std::uint8_t> bytes(frame, frame + length);
-  if (bytes[0] != firmware::kCmdShutdown) {
+  if (bytes[0] != kCmdShutdownMaster) {
     std::lock_guard lock(replyMutex_);
     ++awaited_;
   }
