@@ -2,14 +2,17 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "art/art.h"
+#include "common/refresh_timers.h"
 #include "common/widgets.h"
-#include "dido/lamp.h"
+#include "dialogs/conversion.h"
+#include "dialogs/dialogs.h"
+#include "dido/lamp_group.h"
+#include "dido/lamp_layout.h"
 
 using namespace hvx;
 
@@ -33,31 +36,13 @@ TSub_DIDO::TSub_DIDO(QWidget *parent) : QWidget(parent, Qt::Window) {
   Grp_DO = makeGroup(this, QStringLiteral("Grp_DO"), QStringLiteral("DO"), QRect(8, 80, 513, 41));
   Grp_DI = makeGroup(this, QStringLiteral("Grp_DI"), QStringLiteral("DI"), QRect(8, 128, 513, 41));
 
-  for (int i = 0; i < 128; ++i) {
-    const int r = i / 16, c = i % 16;
-    const int left = 8 + 26 * c + 26 * (c / 4);
-    for (bool output : {true, false}) {
-      QGroupBox *group = output ? Grp_DO : Grp_DI;
-      auto *lamp = new Lamp(group);
-      lamp->setObjectName(QString::asprintf(output ? "Shape_DO%d" : "Shape_DI%d", i));
-      lamp->setGeometry(left, 12 + 50 * r, 25, 25);
-      lamp->hide();
-      QLabel *caption = makeLabel(group, QString::asprintf("%02d", i), left + 4, 38 + 50 * r);
-      caption->hide();
-      if (output) {
-        connect(lamp, &Lamp::pressed, this, &TSub_DIDO::OnDoShapeMouseDown);
-        DoLamps.append(lamp);
-        DoCaptions.append(caption);
-      } else {
-        DiLamps.append(lamp);
-        DiCaptions.append(caption);
-      }
-    }
-  }
-  for (int t = 0; t < 8; ++t) {
+  doLamps_ = new LampGroup(Grp_DO, "Shape_DO");
+  diLamps_ = new LampGroup(Grp_DI, "Shape_DI");
+  connect(doLamps_, &LampGroup::pressed, this, &TSub_DIDO::OnDoShapeMouseDown);
+  for (int t = 0; t < dido::kTimerCount; ++t) {
     auto *timer = new QTimer(this);
     timer->setObjectName(QString::asprintf("Timer_DITimer%02d", t + 1));
-    connect(timer, &QTimer::timeout, this, &TSub_DIDO::Timer_DITimer);
+    connect(timer, &QTimer::timeout, this, [this, t] { Timer_DITimer(t); });
     DiTimers.append(timer);
   }
   setFixedSize(538, Grp_DI->geometry().bottom() + 1 + 45);
@@ -73,8 +58,48 @@ void TSub_DIDO::fillBoards(const QList<int> &detectedBoards) {
     Combo_Board->addItem(QString::asprintf("Board %02d", board));
 }
 
+void TSub_DIDO::showGroups(const QList<GroupValue> &outputs, const QList<GroupValue> &inputs) {
+  doGroups_ = dido::shownGroups(int(outputs.size()));
+  for (int g = 1; g <= doGroups_; ++g) {
+    if (const GroupValue &value = outputs[g - 1]) {
+      doValues_[g - 1] = *value;
+      doLamps_->setGroupValue(g, *value);
+    } else {
+      doLamps_->setGroupUnknown(g);
+    }
+  }
+  doLamps_->showGroups(doGroups_);
+  diGroups_ = dido::shownGroups(int(inputs.size()));
+  for (int g = 1; g <= diGroups_; ++g) {
+    if (const GroupValue &value = inputs[g - 1]) {
+      diLamps_->setGroupValue(g, *value);
+    } else {
+      diLamps_->setGroupUnknown(g);
+    }
+  }
+  diLamps_->showGroups(diGroups_);
+  applyLayout();
+}
+
+void TSub_DIDO::applyLayout() {
+  const dido::WindowLayout l = dido::windowLayout(doGroups_, diGroups_);
+  Grp_DO->resize(Grp_DO->width(), l.doHeight);
+  Grp_DI->setGeometry(Grp_DI->x(), l.diTop, Grp_DI->width(), l.diHeight);
+  setFixedSize(width(), l.windowHeight);
+}
+
 void TSub_DIDO::OnComBoBoardClick() {}
 void TSub_DIDO::BBtn_ShowDIDOClick() {}
-void TSub_DIDO::OnDoShapeMouseDown() {}
-void TSub_DIDO::BBtn_SetDITimeClick() {}
-void TSub_DIDO::Timer_DITimer() {}
+void TSub_DIDO::OnDoShapeMouseDown(QPoint) {}
+
+void TSub_DIDO::BBtn_SetDITimeClick() {
+  if (diGroups_ == 0) return;
+  try {
+    setRefreshTimers(DiTimers, refreshTimersFor(diGroups_),
+                     refreshPeriod(Edit_DIRefreshTime->text()));
+  } catch (const ConversionError &e) {
+    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void TSub_DIDO::Timer_DITimer(int) {}
