@@ -43,6 +43,20 @@ TEST(LampLayout, HitTestFindsTheLampUnderThePointAmongTheShownOnes) {
   }
 }
 
+TEST(LampLayout, SwitchingALampFlipsItsBitInItsGroup) {
+  const dido::LampSwitch on = dido::switchLamp(10, 0x00, false);
+  EXPECT_EQ(on.group, 2);
+  EXPECT_EQ(on.value, 0x04);
+  EXPECT_TRUE(on.lit);
+  const dido::LampSwitch off = dido::switchLamp(10, 0x04, true);
+  EXPECT_EQ(off.value, 0x00);
+  EXPECT_FALSE(off.lit);
+  // The other bits of the group stay as stored.
+  EXPECT_EQ(dido::switchLamp(127, 0x0F, false).value, 0x8F);
+  EXPECT_EQ(dido::switchLamp(127, 0x0F, false).group, 16);
+  EXPECT_EQ(dido::switchLamp(0, 0xFF, true).value, 0xFE);
+}
+
 TEST(LampLayout, GroupHeightsAndWindowFollowTheShownGroups) {
   const std::vector<std::pair<int, int>> heights = {{0, 56},  {1, 56},  {2, 56},  {3, 108},
                                                     {4, 108}, {5, 160}, {16, 420}};

@@ -29,6 +29,12 @@ int lampAt(QPoint p, int count) {
   return -1;
 }
 
+LampSwitch switchLamp(int i, std::uint8_t groupValue, bool lit) {
+  const auto mask = static_cast<std::uint8_t>(1u << (i % kLampsPerGroup));
+  const std::uint8_t value = lit ? groupValue & ~mask : groupValue | mask;
+  return {i / kLampsPerGroup + 1, static_cast<std::uint8_t>(value), !lit};
+}
+
 int shownGroups(int count) {
   return std::clamp(count, 0, kGroupCount);
 }

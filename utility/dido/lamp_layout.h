@@ -8,6 +8,8 @@
 
 #include <QPoint>
 
+#include <cstdint>
+
 namespace hvx::dido {
 
 constexpr int kLampCount = 128;
@@ -26,6 +28,15 @@ QPoint lampCaptionPosition(int i);
 // The lamp under p (group box coordinates) among lamps 0 .. count - 1, the
 // first whose 26 x 26 square (0..25 both ways) holds p; -1 when none does.
 int lampAt(QPoint p, int count);
+
+// Switching output lamp i of a group that holds groupValue: a silver lamp
+// sets its bit and turns lime, a lime one clears it and turns silver.
+struct LampSwitch {
+  int group;  // sub-index, 1-based
+  std::uint8_t value;
+  bool lit;
+};
+LampSwitch switchLamp(int i, std::uint8_t groupValue, bool lit);
 
 // Groups shown for a node's DoCount or DiCount: at most 16.
 int shownGroups(int count);
