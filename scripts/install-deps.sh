@@ -9,6 +9,7 @@ packages=(
   python3-can
   clang-format
   xvfb xauth
+  dpkg-dev file
 )
 
 missing=()

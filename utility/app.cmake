@@ -11,20 +11,17 @@ add_library(hvx_utility_ui STATIC
   art/art.cpp
   boardconfig/sub_boardconfig.cpp
   common/list_selection.cpp
+  common/node_chooser.cpp
   common/refresh_timers.cpp
   common/text_view.cpp
   common/widgets.cpp
-  dialogs/conversion.cpp
-  dialogs/dialogs.cpp
   dialogs/qt_dialogs.cpp
   dido/lamp.cpp
   dido/lamp_group.cpp
   dido/lamp_layout.cpp
   dido/sub_dido.cpp
-  discovery/node_discovery.cpp
   mainwindow/hvx_utility.cpp
   mainwindow/network_tree.cpp
-  mainwindow/receive_workers.cpp
   mainwindow/tree_views.cpp
   nodeconfig/sub_nodeconfig.cpp
   panels/grp_emcy.cpp
@@ -33,8 +30,7 @@ add_library(hvx_utility_ui STATIC
   panels/grp_noderx.cpp
   panels/grp_nodetx.cpp
   panels/grp_pdocobid.cpp
-  panels/grp_pdomapin.cpp
-  panels/grp_pdomapout.cpp
+  panels/grp_pdomap.cpp
   panels/grp_pdopara.cpp
   panels/grp_rxdata.cpp
   panels/grp_sync.cpp
@@ -47,12 +43,16 @@ target_include_directories(hvx_utility_ui PUBLIC
 # The master library's exports are resolved where the windows are linked into
 # a program: the real libHALVEX.so for HVX_Utility, the fake for the tests.
 target_link_libraries(hvx_utility_ui PUBLIC
-  hvx_utility_model hvx_utility_lineview hvx_utility_receivethread Qt6::Widgets)
+  hvx_utility_commissioning hvx_utility_lineview Qt6::Widgets)
 
 add_executable(HVX_Utility main.cpp)
 target_link_libraries(HVX_Utility PRIVATE hvx_utility_ui)
 if(TARGET HALVEX)
+  # The static libraries under the windows call the master library but come
+  # after it on the link line: keep it whether or not the program's own
+  # objects call it first.
   target_link_libraries(HVX_Utility PRIVATE HALVEX)
+  target_link_options(HVX_Utility PRIVATE -Wl,--no-as-needed)
 else()
   message(STATUS "HVX_Utility: the master library target HALVEX is not part of this tree yet; "
                  "the program is not built")

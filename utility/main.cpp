@@ -16,10 +16,9 @@ hvx::NetworkTable &networkTable() {
 
 int main(int argc, char **argv) {
   hvx::HvxApplication app(argc, argv);
-  hvx::UtilityGlobals globals;
   std::unique_ptr<hvx::UtilityWindows> windows;
   try {
-    windows = std::make_unique<hvx::UtilityWindows>(networkTable(), globals);
+    windows = std::make_unique<hvx::UtilityWindows>(networkTable());
     windows->main->show();
   } catch (...) {
     hvx::showCurrentException();

@@ -221,6 +221,27 @@ TEST(PdoCobId, ChangesThroughInvalidState) {
   EXPECT_EQ(h.downloadU32(0x1404, 1, 0x00000305), 0x06040043u);
 }
 
+// Identifiers kept for NMT, SDO and error control are refused for a valid PDO
+// at both ends of each range; the free identifiers next to them are taken.
+TEST(PdoCobId, RestrictedIdentifiersRefused) {
+  const std::uint32_t restricted[] = {0x001, 0x07F, 0x101, 0x180, 0x581, 0x5FF,
+                                      0x601, 0x67F, 0x6E0, 0x6FF, 0x701, 0x7FF};
+  const std::uint32_t allowed[] = {0x080, 0x100, 0x181, 0x580, 0x600, 0x680, 0x6DF, 0x700};
+  for (std::uint16_t comm : {std::uint16_t{0x1804}, std::uint16_t{0x1404}}) {
+    SlaveHarness h;
+    for (std::uint32_t id : restricted) {
+      // Parked while invalid, refused when made valid.
+      EXPECT_EQ(h.downloadU32(comm, 1, 0x80000000u | id), 0u) << std::hex << id;
+      EXPECT_EQ(h.downloadU32(comm, 1, id), 0x06090030u) << std::hex << comm << " " << id;
+    }
+    for (std::uint32_t id : allowed) {
+      ASSERT_EQ(h.downloadU32(comm, 1, 0x80000000u | id), 0u) << std::hex << id;
+      EXPECT_EQ(h.downloadU32(comm, 1, id), 0u) << std::hex << comm << " " << id;
+      ASSERT_EQ(h.downloadU32(comm, 1, 0x80000000u | id), 0u);
+    }
+  }
+}
+
 TEST(PdoCobId, EmcyIdChangesThroughInvalidState) {
   SlaveHarness h;
   h.nmt(0x01);

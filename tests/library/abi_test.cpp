@@ -79,7 +79,7 @@ TEST(ExportTable, OrdinalsMatchThePublishedTable) {
 
 TEST(ExportTable, SonameAndRunpath) {
   const std::string dynamic = run(std::string("readelf -d ") + HALVEX_SO_PATH);
-  EXPECT_NE(dynamic.find("Library soname: [libHALVEX.so]"), std::string::npos) << dynamic;
+  EXPECT_NE(dynamic.find("Library soname: [libHALVEX.so.1]"), std::string::npos) << dynamic;
   EXPECT_NE(dynamic.find("Library runpath: [$ORIGIN]"), std::string::npos) << dynamic;
 }
 

@@ -29,7 +29,7 @@ TEST_F(UtilityTest, TheSecondIdleEntryActivatesTheSecondSwitchNumber) {
   EXPECT_EQ(lines(w->board->List_disBoard), QStringList{"Board 02"});
   ASSERT_EQ(main->tree()->topLevelItemCount(), 1);
   EXPECT_EQ(main->tree()->topLevelItem(0)->text(0), QStringLiteral("CANopen Master Board 05"));
-  EXPECT_EQ(table->board(5).TreeNode, main->tree()->topLevelItem(0));
+  EXPECT_EQ(boardItem(5), main->tree()->topLevelItem(0));
 }
 
 TEST_F(UtilityTest, FirstActivationLeavesTheStartLookAndShowsTheBoardView) {
@@ -40,8 +40,8 @@ TEST_F(UtilityTest, FirstActivationLeavesTheStartLookAndShowsTheBoardView) {
   EXPECT_FALSE(main->Lab_Waitting->isVisible());
   EXPECT_TRUE(main->Timer_EMCY->isActive());
   EXPECT_EQ(main->Timer_EMCY->interval(), 500);
-  EXPECT_EQ(globals.AnyBoardActive, 1);
-  EXPECT_EQ(globals.CurrentBoard, 5);
+  EXPECT_EQ(table->anyBoardActive(), true);
+  EXPECT_EQ(w->selection.board(), 5);
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 05"));
   EXPECT_TRUE(main->NodePara->isVisible());
   EXPECT_EQ(main->NodePara->title(), QStringLiteral("Guarding and Status setting - Board 5"));
@@ -67,10 +67,10 @@ TEST_F(UtilityTest, ClosingTheCurrentBoardMakesTheLowestRemainingOnlineBoardCurr
   activate(5);
   activate(9);
   activate(2);
-  click(table->board(5).TreeNode);
-  ASSERT_EQ(globals.CurrentBoard, 5);
+  click(boardItem(5));
+  ASSERT_EQ(w->selection.board(), 5);
   closeBoard(5);
-  EXPECT_EQ(globals.CurrentBoard, 2);
+  EXPECT_EQ(w->selection.board(), 2);
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 02"));
 }
 
@@ -85,7 +85,7 @@ TEST_F(UtilityTest, ClosingTheLastBoardBringsBackTheStartLook) {
   EXPECT_FALSE(main->Timer_EMCY->isActive());
   EXPECT_EQ(main->Timer_EMCY->interval(), 0);
   EXPECT_FALSE(w->node->isVisible());
-  EXPECT_EQ(globals.AnyBoardActive, 0);
+  EXPECT_EQ(table->anyBoardActive(), false);
   EXPECT_FALSE(main->NodePara->isVisible());
 }
 
@@ -108,7 +108,7 @@ TEST_F(UtilityTest, ClosingABoardLeavesTheOtherBoardsNodesAlone) {
   EXPECT_EQ(node(5, 3).Present, 1);
   EXPECT_EQ(node(5, 3).RxPdo[0].CobId, 0x203);
   EXPECT_NE(node(5, 3).TxPdo[0].MsgList, nullptr);
-  EXPECT_EQ(node(5, 3).TreeNode->text(0), QStringLiteral("Node 3: io"));
+  EXPECT_EQ(nodeItem(5, 3)->text(0), QStringLiteral("Node 3: io"));
 }
 
 TEST_F(UtilityTest, BoardWindowFailuresShowTheirMessageAndChangeNothing) {
@@ -166,7 +166,7 @@ TEST_F(UtilityTest, ClickingAnOnlineEntrySelectsThatBoardAndItsTreeItem) {
   activate(2);
   w->board->List_enBoard->setCurrentRow(1);
   w->board->List_enBoardClick();
-  EXPECT_EQ(globals.CurrentBoard, 5);
-  EXPECT_EQ(main->tree()->selectedItem(), table->board(5).TreeNode);
+  EXPECT_EQ(w->selection.board(), 5);
+  EXPECT_EQ(main->tree()->selectedItem(), boardItem(5));
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 05"));
 }

@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include "commissioning/node_operations.h"
 #include "common/list_selection.h"
-#include "discovery/node_discovery.h"
 #include "mainwindow/network_tree.h"
 #include "model/text_list_model.h"
 #include "panels/grp_noderx.h"
@@ -48,7 +48,7 @@ TEST_F(NodeTest, OnlineNodesAreListedByIdWhateverTheirNames) {
   EXPECT_EQ(w->node->List_disNode->count(), 125);
   EXPECT_EQ(table->board(5).NodeCount, 2);
   // The tree sorts by label: "Node 10: alpha" before "Node 2: zeta".
-  EXPECT_EQ(childTexts(table->board(5).TreeNode), (QStringList{"Node 10: alpha", "Node 2: zeta"}));
+  EXPECT_EQ(childTexts(boardItem(5)), (QStringList{"Node 10: alpha", "Node 2: zeta"}));
 }
 
 TEST_F(NodeTest, BuildFillsTheRecordAndTheSubtree) {
@@ -86,15 +86,15 @@ TEST_F(NodeTest, BuildFillsTheRecordAndTheSubtree) {
   EXPECT_EQ(n.RxPdo[1].EntryCount, 0);  // the mapping query failed: COB-ID only
   EXPECT_NE(n.RxPdo[1].MsgList, nullptr);
 
-  ASSERT_NE(n.TreeNode, nullptr);
-  EXPECT_EQ(n.TreeNode->text(0), QStringLiteral("Node 3: IO-Modul"));
-  EXPECT_EQ(childTexts(n.TreeNode),
+  ASSERT_NE(nodeItem(5, 3), nullptr);
+  EXPECT_EQ(nodeItem(5, 3)->text(0), QStringLiteral("Node 3: IO-Modul"));
+  EXPECT_EQ(childTexts(nodeItem(5, 3)),
             (QStringList{"CSYNC ID: 0x80", "EMCY ID: 0x83", "Rx PDO:", "Tx PDO:"}));
-  EXPECT_EQ(childTexts(n.RxFolderNode), (QStringList{"0x203", "0x303"}));
-  EXPECT_EQ(childTexts(n.TxFolderNode), QStringList{"0x183"});
-  EXPECT_EQ(main->tree()->selectedItem(), n.TreeNode);
-  EXPECT_TRUE(n.TreeNode->isExpanded());
-  EXPECT_TRUE(n.RxFolderNode->isExpanded());
+  EXPECT_EQ(childTexts(folderItem(5, 3, PdoDirection::Rx)), (QStringList{"0x203", "0x303"}));
+  EXPECT_EQ(childTexts(folderItem(5, 3, PdoDirection::Tx)), QStringList{"0x183"});
+  EXPECT_EQ(main->tree()->selectedItem(), nodeItem(5, 3));
+  EXPECT_TRUE(nodeItem(5, 3)->isExpanded());
+  EXPECT_TRUE(folderItem(5, 3, PdoDirection::Rx)->isExpanded());
   EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -104,7 +104,7 @@ TEST_F(NodeTest, ANodeWithoutNameOrIoObjectsGetsDefaults) {
   fake_halvex::setSdoRead(5, 7, 0x6200, 0, fake_halvex::sdoAbort(0x6200, 0, 0x06020000));
   fake_halvex::setSdoRead(5, 7, 0x100C, 0, fake_halvex::SdoReply{121, {}});
   addNode(7);
-  EXPECT_EQ(node(5, 7).TreeNode->text(0), QStringLiteral("Node 7"));
+  EXPECT_EQ(nodeItem(5, 7)->text(0), QStringLiteral("Node 7"));
   EXPECT_EQ(node(5, 7).DoCount, 0);
   EXPECT_EQ(node(5, 7).GuardTime, 0);
   EXPECT_TRUE(recorder.messages.empty());
@@ -123,7 +123,7 @@ TEST_F(NodeTest, FortyReportedReceivePdosGiveOneWarningAndThirtyTwoSlots) {
   EXPECT_EQ(node(5, 4).RxPdoCount, 32);
   for (int slot = 0; slot < 32; ++slot)
     EXPECT_EQ(node(5, 4).RxPdo[slot].CobId, 0x200 + slot);
-  EXPECT_EQ(node(5, 4).RxFolderNode->childCount(), 32);
+  EXPECT_EQ(folderItem(5, 4, PdoDirection::Rx)->childCount(), 32);
 }
 
 TEST_F(NodeTest, FailedCobIdQueryLeavesAPresentNodeWithoutTreeItems) {
@@ -136,12 +136,12 @@ TEST_F(NodeTest, FailedCobIdQueryLeavesAPresentNodeWithoutTreeItems) {
   EXPECT_EQ(messageTexts(), QStringList{"Get COB ID info failure, error = 121"});
   EXPECT_EQ(recorder.messages[0].caption, QStringLiteral("Error"));
   EXPECT_EQ(node(5, 6).Present, 1);
-  EXPECT_EQ(node(5, 6).TreeNode, nullptr);
-  EXPECT_EQ(table->board(5).TreeNode->childCount(), 0);
+  EXPECT_EQ(nodeItem(5, 6), nullptr);
+  EXPECT_EQ(boardItem(5)->childCount(), 0);
 
   // Refresh and removal treat the missing item as absent.
-  main->discovery().refresh(5, 6);
-  EXPECT_EQ(node(5, 6).TreeNode, nullptr);
+  NodeOperations(*w->commissioning).refresh(5, 6);
+  EXPECT_EQ(nodeItem(5, 6), nullptr);
   removeNode(6);
   EXPECT_EQ(node(5, 6).Present, 0);
   EXPECT_EQ(lines(w->node->List_enNode), QStringList{});
@@ -162,8 +162,8 @@ TEST_F(NodeTest, RemovingANodeFreesExactlyItsUsedSlots) {
     EXPECT_EQ(n.RxPdo[slot].CobId, 0) << slot;
     EXPECT_EQ(n.RxPdo[slot].MsgList, nullptr) << slot;
   }
-  EXPECT_EQ(n.TreeNode, nullptr);
-  EXPECT_EQ(table->board(5).TreeNode->childCount(), 0);
+  EXPECT_EQ(nodeItem(5, 8), nullptr);
+  EXPECT_EQ(boardItem(5)->childCount(), 0);
   EXPECT_EQ(table->board(5).NodeCount, 0);
   EXPECT_EQ(lines(w->node->List_enNode), QStringList{});
 }
@@ -175,7 +175,7 @@ TEST_F(NodeTest, ARemovedAndReaddedNodeGetsFreshListsButKeepsItsEmcyTexts) {
   node(5, 9).TxMsgList->add(QStringLiteral("0000000001.0000 -- 189 -- 01   "));
   node(5, 9).TxPdo[0].MsgList->add(QStringLiteral("0000000001.0000  --  01   "));
   NetworkTable::addEmcyText(node(5, 9), QStringLiteral("089 -- 10 82 11 00 00 00 00 00"));
-  click(node(5, 9).TreeNode);  // the node's lists are on show
+  click(nodeItem(5, 9));  // the node's lists are on show
   removeNode(9);
   EXPECT_EQ(main->NodeTx->MsgModel->list(), nullptr);  // the view let go of the list
   addNode(9);
@@ -219,7 +219,7 @@ TEST_F(NodeTest, RefreshKeepsRemainingPdosAndPutsANewOneIntoTheLowestFreeSlot) {
 
   scriptNode(5, 5, {.name = "n", .rx = {0x205, 0x305, 0x405, 0x301}});
   recorder.answers = {true};
-  click(n.TreeNode);
+  click(nodeItem(5, 5));
   main->OnDblTreeClick();
 
   ASSERT_EQ(recorder.questions.size(), 1u);
@@ -234,13 +234,15 @@ TEST_F(NodeTest, RefreshKeepsRemainingPdosAndPutsANewOneIntoTheLowestFreeSlot) {
   EXPECT_EQ(n.RxPdo[0].MsgList->lines(), QStringList{"205 - 1 - 01   :kept"});
   EXPECT_EQ(n.RxPdo[3].HistoryList->count(), 1);
   EXPECT_EQ(n.RxPdoCount, 4);
-  EXPECT_EQ(childTexts(n.RxFolderNode), (QStringList{"0x205", "0x301", "0x305", "0x405"}));
+  EXPECT_EQ(childTexts(folderItem(5, 5, PdoDirection::Rx)),
+            (QStringList{"0x205", "0x301", "0x305", "0x405"}));
   for (int slot = 0; slot < 4; ++slot) {
-    EXPECT_EQ(n.RxPdo[slot].TreeNode->text(0), QString::asprintf("0x%X", n.RxPdo[slot].CobId));
+    EXPECT_EQ(pdoItem(5, 5, PdoDirection::Rx, slot)->text(0),
+              QString::asprintf("0x%X", n.RxPdo[slot].CobId));
   }
   // Node 5 selected and expanded, its panels shown.
-  EXPECT_EQ(main->tree()->selectedItem(), n.TreeNode);
-  EXPECT_TRUE(n.TreeNode->isExpanded());
+  EXPECT_EQ(main->tree()->selectedItem(), nodeItem(5, 5));
+  EXPECT_TRUE(nodeItem(5, 5)->isExpanded());
   EXPECT_FALSE(main->PDOSDO->isHidden());
   EXPECT_EQ(main->NodeRx->title(), QStringLiteral("Rx List - Node 5"));
 }
@@ -251,11 +253,11 @@ TEST_F(NodeTest, RefreshAnsweredNoOrWithABoardOrNothingSelectedDoesNothing) {
   addNode(5);
   fake_halvex::clearCalls();
   recorder.answers = {false};
-  click(node(5, 5).TreeNode);
+  click(nodeItem(5, 5));
   main->OnDblTreeClick();
   EXPECT_EQ(recorder.questions.size(), 1u);
 
-  click(table->board(5).TreeNode);
+  click(boardItem(5));
   main->BBtn_Refresh->click();
   main->tree()->setCurrentItem(nullptr);
   main->tree()->clearSelection();
@@ -270,12 +272,12 @@ TEST_F(NodeTest, SwitchingBoardsRefreshesTheNodeWindow) {
   activate(5);
   activate(2);
   scriptNode(5, 4, {.name = "n", .tx = {0x184}});
-  click(table->board(5).TreeNode);
+  click(boardItem(5));
   addNode(4);
-  click(node(5, 4).TxPdo[0].TreeNode);
+  click(pdoItem(5, 4, PdoDirection::Tx, 0));
   EXPECT_EQ(lines(w->node->List_enNode), QStringList{"Node 004"});
-  click(table->board(2).TreeNode);
-  EXPECT_EQ(globals.CurrentBoard, 2);
+  click(boardItem(2));
+  EXPECT_EQ(w->selection.board(), 2);
   EXPECT_TRUE(lines(w->node->List_enNode).isEmpty());
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 02"));
 }

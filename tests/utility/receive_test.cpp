@@ -62,14 +62,14 @@ TEST_F(ReceiveTest, OneMessageIsFiledIntoEveryNodeOwningItsCobId) {
 }
 
 TEST_F(ReceiveTest, CountDisplaysFollowTheShownLists) {
-  click(node(5, 3).TxPdo[1].TreeNode);
+  click(pdoItem(5, 3, PdoDirection::Tx, 1));
   fake_halvex::queuePdo(5, message(0x281, {}, 10));
   fake_halvex::queuePdo(5, message(0x281, {0xAB}, 20));
   ASSERT_TRUE(waitFor([&] { return main->TxData->CountEdit->text() == QStringLiteral("2"); }));
   EXPECT_EQ(lines(main->TxData->MsgModel),
             (QStringList{"0000000000.0010  --  XX", "0000000000.0020  --  AB   "}));
 
-  click(node(5, 3).TxFolderNode);
+  click(folderItem(5, 3, PdoDirection::Tx));
   EXPECT_EQ(main->NodeTx->TxCountEdit->text(), QStringLiteral("2"));
   fake_halvex::queuePdo(5, message(0x183, {0x10}, 30));
   ASSERT_TRUE(waitFor([&] { return main->NodeTx->TxCountEdit->text() == QStringLiteral("3"); }));
@@ -83,7 +83,7 @@ TEST_F(ReceiveTest, AMessageNobodyOwnsIsConsumedAndShownNowhere) {
 }
 
 TEST_F(ReceiveTest, ClosingTheBoardWhileMessagesArriveIsSafe) {
-  click(node(5, 3).TxPdo[1].TreeNode);
+  click(pdoItem(5, 3, PdoDirection::Tx, 1));
   for (std::uint32_t i = 0; i < 2000; ++i)
     fake_halvex::queuePdo(5, message(0x281, {1}, i));
   QTest::qWait(5);

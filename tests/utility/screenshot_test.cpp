@@ -57,7 +57,7 @@ TEST_F(ScreenshotTest, TheWindowsInTheirMainStates) {
   scriptNode(5, 12, {.name = "AIO 4", .rx = {0x20C}, .tx = {0x18C}});
   activate(5);
   activate(2);
-  click(table->board(5).TreeNode);
+  click(boardItem(5));
   addNode(3);
   addNode(12);
   NodeRecord &n = node(5, 3);
@@ -70,25 +70,25 @@ TEST_F(ScreenshotTest, TheWindowsInTheirMainStates) {
   n.SdoResponseList->add(QStringLiteral("R  1008  00  00 - XX :name"));
   n.SdoResponseList->add(QStringLiteral("0000001  1008  00  09 - 44 49 4F 20 31 36 2F 31 36"));
 
-  click(n.TreeNode);
-  NetworkTree::expandAll(n.TreeNode);
+  click(nodeItem(5, 3));
+  NetworkTree::expandAll(nodeItem(5, 3));
   save(main, QStringLiteral("02_node_selected"));
   main->PDOSDO->setCurrentIndex(1);
   save(main, QStringLiteral("03_node_pdo_page"));
   main->PDOSDO->setCurrentIndex(0);
-  click(n.TxPdo[0].TreeNode);
+  click(pdoItem(5, 3, PdoDirection::Tx, 0));
   save(main, QStringLiteral("04_transmit_pdo_selected"));
-  click(n.RxPdo[0].TreeNode);
+  click(pdoItem(5, 3, PdoDirection::Rx, 0));
   save(main, QStringLiteral("05_receive_pdo_selected"));
-  click(n.RxFolderNode);
+  click(folderItem(5, 3, PdoDirection::Rx));
   save(main, QStringLiteral("06_receive_folder"));
-  click(n.TxFolderNode);
+  click(folderItem(5, 3, PdoDirection::Tx));
   save(main, QStringLiteral("07_transmit_folder"));
-  click(n.SyncTreeNode);
+  click(syncItem(5, 3));
   save(main, QStringLiteral("08_sync"));
-  click(n.EmcyTreeNode);
+  click(emcyItem(5, 3));
   save(main, QStringLiteral("09_emcy"));
-  click(table->board(5).TreeNode);
+  click(boardItem(5));
   save(main, QStringLiteral("10_board"));
 
   for (QWidget *window : std::initializer_list<QWidget *>{

@@ -33,7 +33,7 @@ TEST_F(UtilityTest, BoardsAreStoredBySwitchNumberAndTheirEmcyListsByDetectionInd
   for (int s = 0; s < kBoardCount; ++s) {
     EXPECT_EQ(table->board(s).Detected, (s == 5 || s == 2 || s == 7) ? 1 : 0) << s;
   }
-  EXPECT_EQ(globals.BoardCount, 3);
+  EXPECT_EQ(w->commissioning->boardCount(), 3);
   EXPECT_EQ(main->boardEmcyView(5)->objectName(), QStringLiteral("List_BoardEMCY00"));
   EXPECT_EQ(main->boardEmcyView(2)->objectName(), QStringLiteral("List_BoardEMCY01"));
   EXPECT_EQ(main->boardEmcyView(7)->objectName(), QStringLiteral("List_BoardEMCY02"));

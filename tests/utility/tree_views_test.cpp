@@ -15,8 +15,7 @@
 #include "panels/grp_noderx.h"
 #include "panels/grp_nodetx.h"
 #include "panels/grp_pdocobid.h"
-#include "panels/grp_pdomapin.h"
-#include "panels/grp_pdomapout.h"
+#include "panels/grp_pdomap.h"
 #include "panels/grp_pdopara.h"
 #include "panels/grp_rxdata.h"
 #include "panels/grp_sync.h"
@@ -57,9 +56,9 @@ TEST_F(TreeViewTest, BoardViewListsPresentNodesInFourParallelLists) {
   addNode(17);
   node(5, 17).GuardTime = 500;
   node(5, 17).NmtState = kNmtStopped;
-  click(table->board(5).TreeNode);
+  click(boardItem(5));
   EXPECT_EQ(visiblePanels(), QStringList{"Grp_NodePara"});
-  EXPECT_EQ(globals.CurrentNode, 0);
+  EXPECT_EQ(w->selection.node(), 0);
   EXPECT_EQ(lines(main->NodePara->List_GuardNode), (QStringList{"    Node 003", "    Node 017"}));
   EXPECT_EQ(lines(main->NodePara->List_StatusNode), (QStringList{"    Node 003", "    Node 017"}));
   EXPECT_EQ(lines(main->NodePara->List_Guarding),
@@ -75,8 +74,8 @@ TEST_F(TreeViewTest, NodeViewShowsThePageControlWithTheNodesLists) {
   addNode(5);
   node(5, 5).SdoList->add(QStringLiteral("R  1008  00  00 - XX :name"));
   node(5, 5).TxMsgList->add(QStringLiteral("0000000001.0000 -- 185 -- 01   "));
-  click(node(5, 3).RxFolderNode);
-  click(node(5, 5).TreeNode);
+  click(folderItem(5, 3, PdoDirection::Rx));
+  click(nodeItem(5, 5));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeRx", "Grp_NodeTx", "Pag_PDOSDO"}));
   EXPECT_EQ(main->NodeRx->parentWidget(), main->PDOSDO->PdoPage);
   EXPECT_EQ(main->NodeTx->pos(), QPoint(0, 185));
@@ -86,10 +85,10 @@ TEST_F(TreeViewTest, NodeViewShowsThePageControlWithTheNodesLists) {
   EXPECT_EQ(main->NodeTx->title(), QStringLiteral("Tx List - Node 5"));
   EXPECT_EQ(lines(main->PDOSDO->RxSDO->SdoModel), QStringList{"R  1008  00  00 - XX :name"});
   EXPECT_EQ(main->NodeTx->TxCountEdit->text(), QStringLiteral("1"));
-  EXPECT_EQ(globals.CurrentNode, 5);
+  EXPECT_EQ(w->selection.node(), 5);
 
   // A folder view afterwards puts the node panel back below the PDO panels.
-  click(node(5, 5).RxFolderNode);
+  click(folderItem(5, 5, PdoDirection::Rx));
   EXPECT_EQ(main->NodeRx->parentWidget(), main);
   EXPECT_EQ(main->NodeRx->pos(), QPoint(208, 280));
 }
@@ -102,7 +101,7 @@ TEST_F(TreeViewTest, SyncViewListsEachCobIdOnceAndMarksCyclicOnes) {
   addNode(2);
   addNode(3);
   table->board(5).SyncSlots[0] = {0x81, 100};
-  click(node(5, 2).SyncTreeNode);
+  click(syncItem(5, 2));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_SYNC", "Grp_SYNCCobId"}));
   EXPECT_EQ(lines(main->SYNC->List_SYNCList),
             (QStringList{"SYNC Cob ID: 0x080 -- Single", "SYNC Cob ID: 0x081 -- Cyclic: 100 ms"}));
@@ -118,7 +117,7 @@ TEST_F(TreeViewTest, EmcyViewListsTheRingOldestFirstAndShowsTheBoardsList) {
     n.EmcyTexts[i] = QString::number(i);
   n.EmcyCount = 10;
   n.EmcyHead = 7;
-  click(n.EmcyTreeNode);
+  click(emcyItem(5, 4));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_EMCY", "Grp_NodeEMCY"}));
   EXPECT_EQ(lines(main->NodeEMCY->List_EMCYMsg),
             (QStringList{"7", "8", "9", "0", "1", "2", "3", "4", "5", "6"}));
@@ -139,7 +138,7 @@ TEST_F(TreeViewTest, FolderViewsListThePdosOfTheirSide) {
   n.RxPdo[0].MsgList->add(QStringLiteral("203 - 1 - 01   :b"));
   n.RxPdo[1].MsgList->add(QStringLiteral("303 - 1 - 02   :a"));
 
-  click(n.RxFolderNode);
+  click(folderItem(5, 3, PdoDirection::Rx));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeRx", "Grp_PDOCobId", "Grp_PDOPara"}));
   EXPECT_EQ(main->PDOCobId->title(), QStringLiteral("Rx PDO Cob Id (Node 3)"));
   EXPECT_EQ(lines(main->PDOCobId->List_PDOList), (QStringList{"0x203", "0x303"}));
@@ -147,7 +146,7 @@ TEST_F(TreeViewTest, FolderViewsListThePdosOfTheirSide) {
   EXPECT_FALSE(main->PDOPara->BBtn_SetEventTimer->isEnabled());
   EXPECT_EQ(lines(main->NodeRx->MsgModel), (QStringList{"203 - 1 - 01   :b", "303 - 1 - 02   :a"}));
 
-  click(n.TxFolderNode);
+  click(folderItem(5, 3, PdoDirection::Tx));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeTx", "Grp_PDOCobId", "Grp_PDOPara"}));
   EXPECT_EQ(main->PDOCobId->title(), QStringLiteral("Tx PDO Cob Id (Node 3)"));
   EXPECT_EQ(lines(main->PDOPara->List_TxType), QStringList{"0x183 -- 01"});
@@ -164,16 +163,16 @@ TEST_F(TreeViewTest, ReceivePdoViewDescribesTheMappingAndShowsDataLengthInputs) 
   m.mapping = {0x62000108, 0x62000208, 0x64110110, 0x20000108};
   fake_halvex::setMapping(5, 0x203, m);
   addNode(3);
-  click(node(5, 3).RxPdo[0].TreeNode);
+  click(pdoItem(5, 3, PdoDirection::Rx, 0));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_PDOCobId", "Grp_PDOMapOut", "Grp_RxData"}));
-  EXPECT_EQ(lines(main->PDOMapOut->List_OutMapping),
+  EXPECT_EQ(lines(main->PDOMapOut->List_Mapping),
             (QStringList{"Data 0: DO 01", "Data 1: DO 02", "Data 2: AO_L 01", "Data 3: AO_H 01"}));
-  EXPECT_EQ(lines(main->PDOMapOut->List_DO), (QStringList{"DO 01", "DO 02"}));
-  EXPECT_EQ(lines(main->PDOMapOut->List_AO), QStringList{"AO 01"});
+  EXPECT_EQ(lines(main->PDOMapOut->List_Group), (QStringList{"DO 01", "DO 02"}));
+  EXPECT_EQ(lines(main->PDOMapOut->List_Analogue), QStringList{"AO 01"});
   EXPECT_EQ(main->PDOMapOut->title(), QStringLiteral("PDO Mapping State (0x203)"));
   EXPECT_EQ(main->RxData->title(), QStringLiteral("RxPDO - 0x203"));
-  EXPECT_EQ(globals.CurrentPdo, 0);
-  EXPECT_EQ(globals.CurrentPdoCobId, 0x203);
+  EXPECT_EQ(w->selection.slot(), 0);
+  EXPECT_EQ(w->selection.cobId(), 0x203);
   EXPECT_EQ(main->PDOCobId->List_PDOList->currentRow(), 0);
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(main->RxData->RxDataEdits[i]->isVisible(), i < 3) << i;
@@ -193,15 +192,15 @@ TEST_F(TreeViewTest, TransmitPdoViewShowsItsMessagesAndCount) {
   NodeRecord &n = node(5, 3);
   n.TxPdo[1].MsgList->add(QStringLiteral("0000000001.0000  --  01   02   03   "));
   n.TxPdo[1].MsgList->add(QStringLiteral("0000000002.0000  --  01   02   03   "));
-  click(n.TxPdo[1].TreeNode);
+  click(pdoItem(5, 3, PdoDirection::Tx, 1));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_PDOCobId", "Grp_PDOMapIn", "Grp_TxData"}));
-  EXPECT_EQ(lines(main->PDOMapIn->List_InMapping),
+  EXPECT_EQ(lines(main->PDOMapIn->List_Mapping),
             (QStringList{"Data 0: DI 01", "Data 1: AI_L 02", "Data 2: AI_H 02"}));
-  EXPECT_EQ(lines(main->PDOMapIn->List_AI), (QStringList{"AI 01", "AI 02"}));
+  EXPECT_EQ(lines(main->PDOMapIn->List_Analogue), (QStringList{"AI 01", "AI 02"}));
   EXPECT_EQ(main->TxData->title(), QStringLiteral("TxPDO - 0x283"));
   EXPECT_EQ(main->TxData->CountEdit->text(), QStringLiteral("2"));
   EXPECT_EQ(lines(main->TxData->MsgModel).size(), 2);
-  EXPECT_EQ(globals.CurrentPdo, 1);
+  EXPECT_EQ(w->selection.slot(), 1);
   EXPECT_EQ(main->PDOCobId->List_PDOList->currentRow(), 1);
 }
 
@@ -211,8 +210,8 @@ TEST_F(TreeViewTest, SwitchingFromOneNodesFolderToAnotherNodeShowsTheOtherNode) 
   addNode(3);
   addNode(5);
   node(5, 5).RxHistoryList->add(QStringLiteral("0001 - 205 - 01 - t"));
-  click(node(5, 3).RxFolderNode);
-  click(node(5, 5).TreeNode);
+  click(folderItem(5, 3, PdoDirection::Rx));
+  click(nodeItem(5, 5));
   EXPECT_EQ(main->NodeRx->title(), QStringLiteral("Rx List - Node 5"));
   EXPECT_EQ(main->NodeRx->HistoryModel->list(), node(5, 5).RxHistoryList.get());
   EXPECT_EQ(w->node->List_enNode->currentItem()->text(), QStringLiteral("Node 005"));
@@ -221,22 +220,22 @@ TEST_F(TreeViewTest, SwitchingFromOneNodesFolderToAnotherNodeShowsTheOtherNode) 
 TEST_F(TreeViewTest, RightButtonSelectsWithoutRunningTheHandler) {
   scriptNode(5, 3, {.name = "a"});
   addNode(3);
-  click(table->board(5).TreeNode);
+  click(boardItem(5));
   ASSERT_EQ(visiblePanels(), QStringList{"Grp_NodePara"});
-  QTreeWidgetItem *target = node(5, 3).SyncTreeNode;
+  QTreeWidgetItem *target = syncItem(5, 3);
   const QRect rect = main->tree()->visualItemRect(target);
   QTest::mousePress(main->tree()->viewport(), Qt::RightButton, {}, rect.center());
   QTest::mouseRelease(main->tree()->viewport(), Qt::RightButton, {}, rect.center());
   EXPECT_EQ(main->tree()->selectedItem(), target);
   EXPECT_EQ(visiblePanels(), QStringList{"Grp_NodePara"});
-  EXPECT_EQ(globals.CurrentNode, 0);
+  EXPECT_EQ(w->selection.node(), 0);
 }
 
 TEST_F(TreeViewTest, ALeftClickOnAnItemRunsTheSelectionHandler) {
   scriptNode(5, 3, {.name = "a"});
   addNode(3);
-  click(table->board(5).TreeNode);
-  const QRect rect = main->tree()->visualItemRect(node(5, 3).SyncTreeNode);
+  click(boardItem(5));
+  const QRect rect = main->tree()->visualItemRect(syncItem(5, 3));
   QTest::mouseClick(main->tree()->viewport(), Qt::LeftButton, {}, rect.center());
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_SYNC", "Grp_SYNCCobId"}));
 }

@@ -11,66 +11,21 @@
 
 using namespace hvx;
 
-void RecordingDialogs::message(const QString &text, const QString &caption, MessageIcon icon,
-                               QWidget *) {
-  messages.push_back({text, caption, icon});
-}
-
-bool RecordingDialogs::askYesNo(const QString &text, const QString &caption, QWidget *) {
-  questions.push_back({text, caption, MessageIcon::None});
-  if (answers.empty()) return true;
-  const bool answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
-QString RecordingDialogs::openFileName(QWidget *, const QString &) {
-  return {};
-}
-QString RecordingDialogs::saveFileName(QWidget *, const QString &) {
-  return {};
-}
-void RecordingDialogs::applicationError(const QString &text) {
-  applicationErrors << text;
-}
-
 void UtilityTest::SetUp() {
   fake_halvex::reset();
   fake_halvex::setVersion(1.01f);
-  previousDialogs_ = setDialogs(&recorder);
   table = std::make_unique<NetworkTable>();
 }
 
 void UtilityTest::TearDown() {
   w.reset();
   table.reset();
-  setDialogs(previousDialogs_);
 }
 
 void UtilityTest::start(const std::vector<std::uint8_t> &switchNumbers) {
   fake_halvex::setBoards(switchNumbers);
-  w = std::make_unique<UtilityWindows>(*table, globals);
+  w = std::make_unique<UtilityWindows>(*table);
   main = w->main.get();
-}
-
-void UtilityTest::scriptNode(int board, int nodeId, const NodeScript &script) {
-  using namespace fake_halvex;
-  const auto b = static_cast<std::uint32_t>(board);
-  const auto n = static_cast<std::uint8_t>(nodeId);
-  setSdoRead(
-      b, n, 0x1008, 0,
-      script.name.isEmpty() ? sdoAbort(0x1008, 0, 0x06020000) : sdoText(script.name.toStdString()));
-  setSdoRead(b, n, 0x100C, 0, sdoValue(0x100C, 0, 0));
-  setSdoRead(b, n, 0x6200, 0, sdoValue(0x6200, 0, script.doCount));
-  setSdoRead(b, n, 0x6000, 0, sdoValue(0x6000, 0, script.diCount));
-  setSdoRead(b, n, 0x6411, 0, sdoValue(0x6411, 0, script.aoCount));
-  setSdoRead(b, n, 0x6401, 0, sdoValue(0x6401, 0, script.aiCount));
-  CobIdInfo info;
-  info.syncCobId = script.syncCobId;
-  info.emcyCobId = script.emcyCobId ? script.emcyCobId : static_cast<std::uint16_t>(0x80 + nodeId);
-  info.rx = script.rx;
-  info.tx = script.tx;
-  setCobIdInfo(b, n, info);
 }
 
 void selectEntry(QListWidget *list, const QString &text) {
@@ -105,6 +60,31 @@ void UtilityTest::removeNode(int nodeId) {
   w->node->BBtn_RemoveNode->click();
 }
 
+QTreeWidgetItem *UtilityTest::boardItem(int board) const {
+  return main->tree()->itemOf(TreeTarget::boardItem(board));
+}
+
+QTreeWidgetItem *UtilityTest::nodeItem(int board, int nodeId) const {
+  return main->tree()->itemOf(TreeTarget::nodeItem(board, nodeId));
+}
+
+QTreeWidgetItem *UtilityTest::syncItem(int board, int nodeId) const {
+  return main->tree()->itemOf({TreeLevel::Sync, board, nodeId, kNoPdoSlot});
+}
+
+QTreeWidgetItem *UtilityTest::emcyItem(int board, int nodeId) const {
+  return main->tree()->itemOf({TreeLevel::Emcy, board, nodeId, kNoPdoSlot});
+}
+
+QTreeWidgetItem *UtilityTest::folderItem(int board, int nodeId, PdoDirection side) const {
+  const TreeLevel level = side == PdoDirection::Rx ? TreeLevel::RxFolder : TreeLevel::TxFolder;
+  return main->tree()->itemOf({level, board, nodeId, kNoPdoSlot});
+}
+
+QTreeWidgetItem *UtilityTest::pdoItem(int board, int nodeId, PdoDirection side, int slot) const {
+  return main->tree()->itemOf(TreeTarget::pdoItem(board, nodeId, side, slot));
+}
+
 void UtilityTest::click(QTreeWidgetItem *item) {
   ASSERT_NE(item, nullptr);
   main->tree()->selectItem(item);
@@ -112,10 +92,7 @@ void UtilityTest::click(QTreeWidgetItem *item) {
 }
 
 QStringList UtilityTest::messageTexts() const {
-  QStringList texts;
-  for (const auto &m : recorder.messages)
-    texts << m.text;
-  return texts;
+  return recorder.texts();
 }
 
 QStringList UtilityTest::lines(const QListWidget *list) {

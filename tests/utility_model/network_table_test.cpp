@@ -1,4 +1,5 @@
 #include "model/network_table.h"
+#include "model/tree_labels.h"
 
 #include <gtest/gtest.h>
 
@@ -249,24 +250,17 @@ TEST(EmcyRing, ReadsFromTheHeadWrapping) {
             QStringList({"7", "8", "9", "0", "1", "2", "3", "4", "5", "6"}));
 }
 
-TEST(TreeLabel, NodeIdIsTheNumberAfterThePrefix) {
-  struct Case {
-    const char *label;
-    std::optional<int> id;
-  };
-  const Case cases[] = {
-      {"Node 7", 7},
-      {"Node 12: IO-Module", 12},
-      {"Node 127:", 127},
-      {"Node 1234567", 1234},  // at most four characters
-      {"Node : x", std::nullopt},
-      {"Node x1", std::nullopt},
-      {"Rx PDO:", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const Case &c : cases) {
-    EXPECT_EQ(nodeIdFromTreeLabel(QString::fromLatin1(c.label)), c.id) << c.label;
-  }
+TEST(TreeLabel, NodeLabelCarriesTheDeviceNameOnlyWhenItWasRead) {
+  NodeRecord node;
+  EXPECT_EQ(nodeItemLabel(7, node), QStringLiteral("Node 7"));
+  node.HasDeviceName = 1;
+  node.DeviceName = QStringLiteral("IO-Module");
+  EXPECT_EQ(nodeItemLabel(12, node), QStringLiteral("Node 12: IO-Module"));
+  node.DeviceName.clear();  // an empty name that was read is still a name
+  EXPECT_EQ(nodeItemLabel(12, node), QStringLiteral("Node 12: "));
+  EXPECT_EQ(boardItemLabel(3), QStringLiteral("CANopen Master Board 03"));
+  EXPECT_EQ(syncItemLabel(0x80), QStringLiteral("CSYNC ID: 0x80"));
+  EXPECT_EQ(pdoItemLabel(0x1A1), QStringLiteral("0x1A1"));
 }
 
 }  // namespace

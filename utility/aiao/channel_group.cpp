@@ -51,6 +51,10 @@ void ChannelGroup::showChannels(int count) {
 
 void ChannelGroup::setValue(int k, std::uint16_t value) {
   setSlider(k, value);
+  setField(k, value);
+}
+
+void ChannelGroup::setField(int k, std::uint16_t value) {
   const QSignalBlocker quiet(channels_[k].field);
   channels_[k].field->setText(fourHexDigits(value));
 }

@@ -29,8 +29,9 @@ class ChannelGroup : public QObject {
   // Puts channel k's slider at value and its field to four hex digits,
   // without reporting the move as the user's.
   void setValue(int k, std::uint16_t value);
-  // Puts only the slider there, also without reporting it.
+  // Puts only the slider, or only the field, there; also not reported.
   void setSlider(int k, std::uint16_t value);
+  void setField(int k, std::uint16_t value);
 
   QSlider *slider(int k) const { return channels_[k].slider; }
   QLineEdit *field(int k) const { return channels_[k].field; }

@@ -14,22 +14,21 @@
 #include "aiao/channel_layout.h"
 #include "aiao/hex_field.h"
 #include "art/art.h"
+#include "commissioning/io_operations.h"
 #include "common/refresh_timers.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "model/network_table.h"
 
 using namespace hvx;
 
-TSub_AIAO::TSub_AIAO(QWidget *parent) : QWidget(parent, Qt::Window) {
+TSub_AIAO::TSub_AIAO(const Context &context)
+    : QWidget(nullptr, Qt::Window), Chooser(this, context.table), ctx_(context) {
   setObjectName(QStringLiteral("Sub_AIAO"));
   setWindowTitle(QStringLiteral("AI / AO"));
   setWindowIcon(windowIcon());
 
-  makeLabel(this, QStringLiteral("Board"), 8, 12);
-  Combo_Board = makeCombo(this, QStringLiteral("Combo_Board"), QRect(8, 28, 81, 21));
-  makeLabel(this, QStringLiteral("Node"), 100, 12);
-  Combo_Node = makeCombo(this, QStringLiteral("Combo_Node"), QRect(100, 28, 81, 21));
   BBtn_ShowAIAO = makeButton(this, QStringLiteral("BBtn_ShowAIAO"), QStringLiteral("Show"),
                              QStringLiteral("Show I/O status"), QRect(192, 12, 57, 53));
   makeLabel(this, QStringLiteral("AI Refresh"), 296, 12);
@@ -57,22 +56,28 @@ TSub_AIAO::TSub_AIAO(QWidget *parent) : QWidget(parent, Qt::Window) {
   }
   setFixedSize(720, 220);
 
-  connect(Combo_Board, &QComboBox::activated, this, &TSub_AIAO::OnComBoBoardClick);
+  connect(Chooser.Combo_Board, &QComboBox::activated, this, &TSub_AIAO::OnComBoBoardClick);
   connect(BBtn_ShowAIAO, &QPushButton::clicked, this, &TSub_AIAO::BBtn_ShowAIAOClick);
   connect(BBtn_SetAITime, &QPushButton::clicked, this, &TSub_AIAO::BBtn_SetAITimeClick);
 }
 
-void TSub_AIAO::fillBoards(const QList<int> &detectedBoards) {
-  Combo_Board->clear();
-  for (int board : detectedBoards)
-    Combo_Board->addItem(QString::asprintf("Board %02d", board));
+void TSub_AIAO::OnComBoBoardClick() {
+  Chooser.chooseBoard();
 }
 
-int TSub_AIAO::outputCount() const {
-  return ao_->shownChannels();
-}
-int TSub_AIAO::inputCount() const {
-  return ai_->shownChannels();
+void TSub_AIAO::BBtn_ShowAIAOClick() {
+  const std::optional<ChosenNode> chosen = Chooser.chosen();
+  if (!chosen) return;
+  shownBoard_ = chosen->board;
+  shownNode_ = chosen->node;
+  const NodeRecord &node = ctx_.table.node(shownBoard_, shownNode_);
+  IoOperations io(ctx_.commissioning);
+  QList<std::uint16_t> outputs, inputs;
+  for (int k = 0; k < aiao::shownChannels(node.AoCount); ++k)
+    outputs << io.readAnalogueOutput(shownBoard_, shownNode_, k + 1).value_or(0);
+  for (int k = 0; k < aiao::shownChannels(node.AiCount); ++k)
+    inputs << io.readAnalogueInput(shownBoard_, shownNode_, k + 1).value_or(0);
+  showChannels(outputs, inputs);
 }
 
 void TSub_AIAO::showChannels(const QList<std::uint16_t> &outputs,
@@ -89,7 +94,7 @@ void TSub_AIAO::showChannels(const QList<std::uint16_t> &outputs,
 }
 
 void TSub_AIAO::applyLayout() {
-  const aiao::WindowLayout l = aiao::windowLayout(outputCount(), inputCount());
+  const aiao::WindowLayout l = aiao::windowLayout(ao_->shownChannels(), ai_->shownChannels());
   Grp_AO->resize(Grp_AO->width(), l.aoHeight);
   Grp_AI->setGeometry(Grp_AI->x(), l.aiTop, Grp_AI->width(), l.aiHeight);
   setFixedSize(width(), l.windowHeight);
@@ -107,9 +112,17 @@ bool TSub_AIAO::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TSub_AIAO::OnComBoBoardClick() {}
-void TSub_AIAO::BBtn_ShowAIAOClick() {}
-void TSub_AIAO::OnAOBarChange(int) {}
+void TSub_AIAO::OnAOBarChange(int k) {
+  // Positions set by the program, and moves of a slider the user is not
+  // working with, write nothing.
+  QSlider *slider = ao_->slider(k);
+  if (!slider->hasFocus()) return;
+  const int position = slider->value();
+  slider->setToolTip(QString::number(position));
+  ao_->setField(k, static_cast<std::uint16_t>(position));
+  IoOperations(ctx_.commissioning)
+      .writeAnalogueOutput(shownBoard_, shownNode_, k + 1, static_cast<std::uint16_t>(position));
+}
 
 void TSub_AIAO::OnEditClick(int k) {
   restoreText_ = ao_->field(k)->text();
@@ -127,16 +140,40 @@ void TSub_AIAO::OnCheckEditBox() {
   field->setCursorPosition(int(field->text().size()));
 }
 
-void TSub_AIAO::OnAOKeyDown() {}
+void TSub_AIAO::OnAOKeyDown() {
+  const int k = focusedOutputField();
+  if (k < 0) return;
+  QLineEdit *field = ao_->field(k);
+  if (field->text().isEmpty()) field->setText(QStringLiteral("0000"));
+  std::uint16_t value = 0;
+  try {
+    value = aiao::hexFieldValue(field->text());
+  } catch (const ConversionError &e) {
+    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
+    return;
+  }
+  if (!IoOperations(ctx_.commissioning).writeAnalogueOutput(shownBoard_, shownNode_, k + 1, value))
+    return;
+  ao_->setSlider(k, value);
+  restoreText_ = field->text();
+  ao_->slider(k)->setToolTip(field->text());
+}
 
 void TSub_AIAO::BBtn_SetAITimeClick() {
-  if (inputCount() == 0) return;
+  if (ai_->shownChannels() == 0) return;
   try {
-    setRefreshTimers(AiTimers, refreshTimersFor(inputCount()),
+    setRefreshTimers(AiTimers, refreshTimersFor(ai_->shownChannels()),
                      refreshPeriod(Edit_AIRefreshTime->text()));
   } catch (const ConversionError &e) {
     dialogs().applicationError(QString::fromLocal8Bit(e.what()));
   }
 }
 
-void TSub_AIAO::Timer_AITimer(int) {}
+void TSub_AIAO::Timer_AITimer(int t) {
+  IoOperations io(ctx_.commissioning);
+  for (int k : {2 * t, 2 * t + 1}) {
+    const std::optional<std::uint16_t> value = io.readAnalogueInput(shownBoard_, shownNode_, k + 1);
+    if (!value) return;  // the rest of this tick keeps its value
+    ai_->setValue(k, *value);
+  }
+}

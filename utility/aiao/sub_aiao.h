@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
-class QComboBox;
+#include "common/context.h"
+#include "common/node_chooser.h"
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -21,31 +23,26 @@ class ChannelGroup;
 class TSub_AIAO : public QWidget {
   Q_OBJECT
  public:
-  explicit TSub_AIAO(QWidget *parent = nullptr);
+  explicit TSub_AIAO(const hvx::Context &context);
 
-  // Fills Combo_Board with the detected boards; called once at creation.
-  void fillBoards(const QList<int> &detectedBoards);
-
-  QComboBox *Combo_Board;
-  QComboBox *Combo_Node;
+  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
   QPushButton *BBtn_ShowAIAO;
 
-  // Shows the output and input values read at a Show (at most 32 each; a
-  // failed read is 0): sliders and fields at their values, the channels
-  // beyond the counts hidden, the groups and the window sized to them.
-  void showChannels(const QList<std::uint16_t> &outputs, const QList<std::uint16_t> &inputs);
-  int outputCount() const;
-  int inputCount() const;
-
  public slots:
-  // Reading and writing the channels is not wired to the library yet; these
-  // do nothing.
+  // Board choice: the chosen board's present nodes in Combo_Node.
   void OnComBoBoardClick();
+  // Reads the chosen node's output and input channels and shows them.
   void BBtn_ShowAIAOClick();
+  // Output slider k moved: written when the user moved it (it has the focus).
   void OnAOBarChange(int k);
+  // The focused output field is put back to the restore text when a
+  // character other than a hex digit was typed.
   void OnCheckEditBox();
+  // Output field k clicked: its text becomes the restore text.
   void OnEditClick(int k);
+  // Enter in the focused output field: its value is written, the slider follows.
   void OnAOKeyDown();
+  // Starts one input timer per two shown input channels at the typed period.
   void BBtn_SetAITimeClick();
   // Tick of Timer_AITimer01 + t: refreshes input channels 2t and 2t + 1.
   void Timer_AITimer(int t);
@@ -54,9 +51,13 @@ class TSub_AIAO : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  int focusedOutputField() const;
+  // Channels read at a Show (a failed read is 0), the others hidden, the
+  // window sized to them.
+  void showChannels(const QList<std::uint16_t> &outputs, const QList<std::uint16_t> &inputs);
   void applyLayout();
+  int focusedOutputField() const;
 
+  hvx::Context ctx_;
   QLineEdit *Edit_AIRefreshTime;
   QPushButton *BBtn_SetAITime;
   QGroupBox *Grp_AO;
@@ -65,8 +66,11 @@ class TSub_AIAO : public QWidget {
   hvx::ChannelGroup *ai_;
   QList<QTimer *> AiTimers;  // Timer_AITimer01 .. Timer_AITimer16
 
+  // What the last Show showed.
+  int shownBoard_ = 0;
+  int shownNode_ = 0;
   // The text an output field returns to when a wrong character is typed:
-  // the focused field's text when it was last clicked or last sent.
+  // the text of the field last clicked, or last sent.
   QString restoreText_;
 };
 

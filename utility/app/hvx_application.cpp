@@ -4,12 +4,17 @@
 
 #include "common/widgets.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/qt_dialogs.h"
 
 namespace hvx {
 
 HvxApplication::HvxApplication(int &argc, char **argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("HVX_Utility"));
+  // The installed hvx-utility.desktop: desktops take the window's icon from it.
+  setDesktopFileName(QStringLiteral("hvx-utility"));
   setFont(uiFont());
+  static QtDialogs qtDialogs;
+  setDialogs(&qtDialogs);
 }
 
 bool HvxApplication::notify(QObject *receiver, QEvent *event) {

@@ -2,19 +2,16 @@
 
 namespace hvx {
 
-UtilityWindows::UtilityWindows(NetworkTable &table, UtilityGlobals &globals) {
-  main = std::make_unique<THVX_Utility>(table, globals);
-  board = std::make_unique<TSub_BoardConfig>(*main);
-  node = std::make_unique<TSub_NodeConfig>(*main);
-  dido = std::make_unique<TSub_DIDO>();
-  aiao = std::make_unique<TSub_AIAO>();
+UtilityWindows::UtilityWindows(NetworkTable &table) {
+  commissioning = std::make_unique<Commissioning>(table, selection);
+  commissioning->start();
+  main = std::make_unique<THVX_Utility>(table, selection, *commissioning);
+  board = std::make_unique<TSub_BoardConfig>(table, selection, *commissioning);
+  node = std::make_unique<TSub_NodeConfig>(table, selection, *commissioning);
+  const Context context{table, selection, *commissioning};
+  dido = std::make_unique<TSub_DIDO>(context);
+  aiao = std::make_unique<TSub_AIAO>(context);
   about = std::make_unique<TSub_About>();
-  QList<int> detected;
-  for (int s = 0; s < kBoardCount; ++s) {
-    if (table.board(s).Detected) detected.append(s);
-  }
-  dido->fillBoards(detected);
-  aiao->fillBoards(detected);
   main->setWindows(board.get(), node.get(), dido.get(), aiao.get(), about.get());
   // Closing the main window ends the program; the others only hide.
   for (QWidget *w : std::initializer_list<QWidget *>{board.get(), node.get(), dido.get(),

@@ -227,8 +227,15 @@ QPixmap logoPicture(QSize size) {
   return pixmap;
 }
 
+// The application's icon, the same drawing as the installed hicolor icons,
+// at the sizes window managers and task bars ask for. Up to 128 pixels: the
+// X11 window property with all sizes then fits one request even on servers
+// without big requests, beyond which Qt sets no icon at all.
 QIcon windowIcon() {
-  return QIcon(logoPicture(QSize(32, 32)));
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128})
+    icon.addPixmap(logoPicture(QSize(size, size)));
+  return icon;
 }
 
 }  // namespace hvx

@@ -7,15 +7,17 @@
 
 class QListWidget;
 class QPushButton;
-class THVX_Utility;
+
+namespace hvx {
+class Commissioning;
+class NetworkTable;
+class Selection;
+}  // namespace hvx
 
 class TSub_BoardConfig : public QWidget {
   Q_OBJECT
  public:
-  explicit TSub_BoardConfig(THVX_Utility &main);
-
-  // Selects the entry at position of the on-line list (board setter of the tree).
-  void selectOnlineEntry(int position);
+  TSub_BoardConfig(hvx::NetworkTable &table, hvx::Selection &selection, hvx::Commissioning &c);
 
   QListWidget *List_disBoard;
   QListWidget *List_Baudrate;
@@ -33,8 +35,13 @@ class TSub_BoardConfig : public QWidget {
 
  private:
   void selectFirstEntries();
+  // The layer's announcements: a board's entry moves between the lists.
+  void boardWentOnline(int board);
+  void boardWentOffline(int board);
 
-  THVX_Utility &main_;
+  hvx::NetworkTable &table_;
+  hvx::Selection &selection_;
+  hvx::Commissioning &c_;
   bool created_ = false;
 };
 

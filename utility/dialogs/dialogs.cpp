@@ -1,15 +1,33 @@
 #include "dialogs/dialogs.h"
 
-#include "dialogs/qt_dialogs.h"
+#include <QtGlobal>
 
 namespace hvx {
 namespace {
+
+// Until a program installs its dialogs: messages go to the log, questions
+// are answered No and file choices cancelled, so nothing is done unasked.
+class LoggingDialogs : public Dialogs {
+ public:
+  void message(const QString &text, const QString &caption, MessageIcon, QWidget *) override {
+    qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+  }
+  bool askYesNo(const QString &text, const QString &caption, QWidget *) override {
+    qWarning("%s: %s (answered No)", qUtf8Printable(caption), qUtf8Printable(text));
+    return false;
+  }
+  QString openFileName(QWidget *, const QString &) override { return {}; }
+  QString saveFileName(QWidget *, const QString &) override { return {}; }
+  void applicationError(const QString &text) override { qWarning("%s", qUtf8Printable(text)); }
+};
+
 Dialogs *installed = nullptr;
+
 }  // namespace
 
 Dialogs &dialogs() {
-  static QtDialogs qtDialogs;
-  return installed ? *installed : qtDialogs;
+  static LoggingDialogs logging;
+  return installed ? *installed : logging;
 }
 
 Dialogs *setDialogs(Dialogs *d) {

@@ -1,7 +1,9 @@
 // The one way the utility talks to the user in a modal box: messages, Yes/No
 // questions, file choices and the application's error dialog. The program
-// installs the Qt implementation; tests install a recorder that answers as
-// scripted. User-interface thread only.
+// installs the Qt implementation (qt_dialogs.h); tests install a recorder
+// that answers as scripted. Until one is installed, messages go to the log
+// and questions are answered No. No widgets are needed to use it.
+// User-interface thread only.
 #ifndef HVX_UTILITY_DIALOGS_DIALOGS_H
 #define HVX_UTILITY_DIALOGS_DIALOGS_H
 
@@ -28,9 +30,9 @@ class Dialogs {
   virtual void applicationError(const QString &text) = 0;
 };
 
-// The installed implementation; the Qt one unless a test installed another.
+// The installed implementation.
 Dialogs &dialogs();
-// Installs d (not owned) and returns the previous one; null restores the Qt one.
+// Installs d (not owned) and returns the previous one; null uninstalls.
 Dialogs *setDialogs(Dialogs *d);
 
 // Library failure: "<phrase>, error = <code>" in a plain box captioned "Error".

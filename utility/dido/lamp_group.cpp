@@ -40,11 +40,6 @@ void LampGroup::setGroupValue(int g, std::uint8_t value) {
     lamps_[(g - 1) * kLampsPerGroup + bit]->setLit((value >> bit) & 1);
 }
 
-void LampGroup::setGroupUnknown(int g) {
-  for (int bit = 0; bit < kLampsPerGroup; ++bit)
-    lamps_[(g - 1) * kLampsPerGroup + bit]->setLit(false);
-}
-
 int LampGroup::lampAtScreen(QPoint globalPos) const {
   return lampAt(box_->mapFromGlobal(globalPos), shownGroups_ * kLampsPerGroup);
 }

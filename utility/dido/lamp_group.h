@@ -26,9 +26,8 @@ class LampGroup : public QObject {
   void showGroups(int groups);
   int shownGroups() const { return shownGroups_; }
 
-  // Lamps of group g (1-based) by the bits of value, or all silver.
+  // Lamps of group g (1-based) by the bits of value: lime where set.
   void setGroupValue(int g, std::uint8_t value);
-  void setGroupUnknown(int g);
 
   Lamp *lamp(int i) const { return lamps_[i]; }
 

@@ -7,24 +7,24 @@
 #include <QTimer>
 
 #include "art/art.h"
+#include "commissioning/io_operations.h"
 #include "common/refresh_timers.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "dido/lamp.h"
 #include "dido/lamp_group.h"
 #include "dido/lamp_layout.h"
+#include "model/network_table.h"
 
 using namespace hvx;
 
-TSub_DIDO::TSub_DIDO(QWidget *parent) : QWidget(parent, Qt::Window) {
+TSub_DIDO::TSub_DIDO(const Context &context)
+    : QWidget(nullptr, Qt::Window), Chooser(this, context.table), ctx_(context) {
   setObjectName(QStringLiteral("Sub_DIDO"));
   setWindowTitle(QStringLiteral("DI / DO"));
   setWindowIcon(windowIcon());
 
-  makeLabel(this, QStringLiteral("Board"), 8, 12);
-  Combo_Board = makeCombo(this, QStringLiteral("Combo_Board"), QRect(8, 28, 81, 21));
-  makeLabel(this, QStringLiteral("Node"), 100, 12);
-  Combo_Node = makeCombo(this, QStringLiteral("Combo_Node"), QRect(100, 28, 81, 21));
   BBtn_ShowDIDO = makeButton(this, QStringLiteral("BBtn_ShowDIDO"), QStringLiteral("Show"),
                              QStringLiteral("Show I/O status"), QRect(192, 12, 57, 53));
   makeLabel(this, QStringLiteral("DI Refresh"), 296, 12);
@@ -47,36 +47,42 @@ TSub_DIDO::TSub_DIDO(QWidget *parent) : QWidget(parent, Qt::Window) {
   }
   setFixedSize(538, Grp_DI->geometry().bottom() + 1 + 45);
 
-  connect(Combo_Board, &QComboBox::activated, this, &TSub_DIDO::OnComBoBoardClick);
+  connect(Chooser.Combo_Board, &QComboBox::activated, this, &TSub_DIDO::OnComBoBoardClick);
   connect(BBtn_ShowDIDO, &QPushButton::clicked, this, &TSub_DIDO::BBtn_ShowDIDOClick);
   connect(BBtn_SetDITime, &QPushButton::clicked, this, &TSub_DIDO::BBtn_SetDITimeClick);
 }
 
-void TSub_DIDO::fillBoards(const QList<int> &detectedBoards) {
-  Combo_Board->clear();
-  for (int board : detectedBoards)
-    Combo_Board->addItem(QString::asprintf("Board %02d", board));
+void TSub_DIDO::OnComBoBoardClick() {
+  Chooser.chooseBoard();
+}
+
+void TSub_DIDO::BBtn_ShowDIDOClick() {
+  const std::optional<ChosenNode> chosen = Chooser.chosen();
+  if (!chosen) return;
+  shownBoard_ = chosen->board;
+  shownNode_ = chosen->node;
+  const NodeRecord &node = ctx_.table.node(shownBoard_, shownNode_);
+  IoOperations io(ctx_.commissioning);
+  QList<GroupValue> outputs, inputs;
+  for (int g = 1; g <= dido::shownGroups(node.DoCount); ++g)
+    outputs << io.readDigitalOutput(shownBoard_, shownNode_, g);
+  for (int g = 1; g <= dido::shownGroups(node.DiCount); ++g)
+    inputs << io.readDigitalInput(shownBoard_, shownNode_, g);
+  showGroups(outputs, inputs);
 }
 
 void TSub_DIDO::showGroups(const QList<GroupValue> &outputs, const QList<GroupValue> &inputs) {
   doGroups_ = dido::shownGroups(int(outputs.size()));
   for (int g = 1; g <= doGroups_; ++g) {
-    if (const GroupValue &value = outputs[g - 1]) {
-      doValues_[g - 1] = *value;
-      doLamps_->setGroupValue(g, *value);
-    } else {
-      doLamps_->setGroupUnknown(g);
-    }
+    // An unreadable group shows silver and counts as 0, so a click writes
+    // exactly the bits its lamps show (never a value left from another node).
+    doValues_[g - 1] = outputs[g - 1].value_or(0);
+    doLamps_->setGroupValue(g, doValues_[g - 1]);
   }
   doLamps_->showGroups(doGroups_);
   diGroups_ = dido::shownGroups(int(inputs.size()));
-  for (int g = 1; g <= diGroups_; ++g) {
-    if (const GroupValue &value = inputs[g - 1]) {
-      diLamps_->setGroupValue(g, *value);
-    } else {
-      diLamps_->setGroupUnknown(g);
-    }
-  }
+  for (int g = 1; g <= diGroups_; ++g)
+    diLamps_->setGroupValue(g, inputs[g - 1].value_or(0));
   diLamps_->showGroups(diGroups_);
   applyLayout();
 }
@@ -88,9 +94,20 @@ void TSub_DIDO::applyLayout() {
   setFixedSize(width(), l.windowHeight);
 }
 
-void TSub_DIDO::OnComBoBoardClick() {}
-void TSub_DIDO::BBtn_ShowDIDOClick() {}
-void TSub_DIDO::OnDoShapeMouseDown(QPoint) {}
+void TSub_DIDO::OnDoShapeMouseDown(QPoint globalPos) {
+  const int i = doLamps_->lampAtScreen(globalPos);
+  if (i < 0) return;
+  const dido::LampSwitch s =
+      dido::switchLamp(i, doValues_[i / dido::kLampsPerGroup], doLamps_->lamp(i)->lit());
+  // A refused write leaves lamp and stored value as they were: the lamps
+  // show what the outputs hold.
+  if (!IoOperations(ctx_.commissioning)
+           .writeDigitalOutput(shownBoard_, shownNode_, s.group, s.value)) {
+    return;
+  }
+  doValues_[s.group - 1] = s.value;
+  doLamps_->lamp(i)->setLit(s.lit);
+}
 
 void TSub_DIDO::BBtn_SetDITimeClick() {
   if (diGroups_ == 0) return;
@@ -102,4 +119,11 @@ void TSub_DIDO::BBtn_SetDITimeClick() {
   }
 }
 
-void TSub_DIDO::Timer_DITimer(int) {}
+void TSub_DIDO::Timer_DITimer(int t) {
+  IoOperations io(ctx_.commissioning);
+  for (int g : {2 * t + 1, 2 * t + 2}) {
+    const GroupValue value = io.readDigitalInput(shownBoard_, shownNode_, g);
+    if (!value) return;  // the rest of this tick keeps its colours
+    diLamps_->setGroupValue(g, *value);
+  }
+}

@@ -3,13 +3,16 @@
 #define HVX_UTILITY_DIDO_SUB_DIDO_H
 
 #include <QList>
+#include <QPoint>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-class QComboBox;
+#include "common/context.h"
+#include "common/node_chooser.h"
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -22,38 +25,32 @@ class LampGroup;
 class TSub_DIDO : public QWidget {
   Q_OBJECT
  public:
-  explicit TSub_DIDO(QWidget *parent = nullptr);
+  explicit TSub_DIDO(const hvx::Context &context);
 
-  // Fills Combo_Board with the detected boards; called once at creation.
-  void fillBoards(const QList<int> &detectedBoards);
-
-  QComboBox *Combo_Board;
-  QComboBox *Combo_Node;
+  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
   QPushButton *BBtn_ShowDIDO;
 
-  // One 8-bit group as read from the node; empty when the read failed.
-  using GroupValue = std::optional<std::uint8_t>;
-
-  // Shows the output and input groups read at a Show (at most 16 each): the
-  // lamps by their bits (silver where a read failed), the other lamps hidden,
-  // the groups and the window sized to them. Stores the output values.
-  void showGroups(const QList<GroupValue> &outputs, const QList<GroupValue> &inputs);
-  int outputGroupCount() const { return doGroups_; }
-  int inputGroupCount() const { return diGroups_; }
-
  public slots:
-  // Reading and switching the I/O is not wired to the library yet; these do
-  // nothing.
+  // Board choice: the chosen board's present nodes in Combo_Node.
   void OnComBoBoardClick();
+  // Reads the chosen node's output and input groups and shows them.
   void BBtn_ShowDIDOClick();
+  // Switches the bit of the output lamp under the pointer and writes its group.
   void OnDoShapeMouseDown(QPoint globalPos);
+  // Starts one input timer per two shown input groups at the typed period.
   void BBtn_SetDITimeClick();
   // Tick of Timer_DITimer01 + t: refreshes input groups 2t + 1 and 2t + 2.
   void Timer_DITimer(int t);
 
  private:
+  // One 8-bit group as read from the node; empty when the read failed.
+  using GroupValue = std::optional<std::uint8_t>;
+  // Lamps of the groups read at a Show, the other lamps hidden, the window
+  // sized to them; stores the output values.
+  void showGroups(const QList<GroupValue> &outputs, const QList<GroupValue> &inputs);
   void applyLayout();
 
+  hvx::Context ctx_;
   QGroupBox *Grp_DO;
   QGroupBox *Grp_DI;
   QLineEdit *Edit_DIRefreshTime;
@@ -62,8 +59,12 @@ class TSub_DIDO : public QWidget {
   hvx::LampGroup *diLamps_;
   QList<QTimer *> DiTimers;  // Timer_DITimer01 .. Timer_DITimer08
 
+  // What the last Show showed.
+  int shownBoard_ = 0;
+  int shownNode_ = 0;
   int doGroups_ = 0;
   int diGroups_ = 0;
+  // Last value written or read per output group: a click switches one bit.
   std::array<std::uint8_t, 16> doValues_{};
 };
 

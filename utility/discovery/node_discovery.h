@@ -1,5 +1,7 @@
-// Node discovery and refresh: asks a node (by SDO) and the library (COB-IDs,
-// PDO mapping) what the node is, fills its records and builds its subtree.
+// Node discovery: asks a node (by SDO) and the master library (COB-IDs, PDO
+// mapping) what the node is and returns the answers. It changes nothing:
+// the node operations of the commissioning layer store the answers in the
+// network table, and the windows draw the tree from there.
 //
 // Thread contract: user-interface thread only; every call blocks it while the
 // library waits for the node's answers.
@@ -7,55 +9,55 @@
 #define HVX_UTILITY_DISCOVERY_NODE_DISCOVERY_H
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 
+#include "HALVEX.h"
 #include "model/network_table.h"
-
-class THVX_Utility;
-class QTreeWidgetItem;
 
 namespace hvx {
 
-class NodeDiscovery {
- public:
-  explicit NodeDiscovery(THVX_Utility &main);
+// Numeric SDO read: the value in bytes 4 (and 5) of an answer that is not an
+// abort; nullopt when the read fails or is aborted.
+std::optional<std::uint16_t> readNodeNumber(int board, int nodeId, std::uint16_t index,
+                                            std::uint8_t subIndex, bool twoBytes);
 
-  // After a successful node add: reads guard time, I/O counts, device name,
-  // COB-IDs and every PDO's mapping, and builds the node's subtree.
-  void build(int board, int nodeId);
-  // Re-reads the node; PDOs that still exist keep their slots and lines, a
-  // vanished PDO's slot is freed, a new PDO takes the lowest free slot. Ends
-  // by running the tree selection handler. Does nothing for a node that is
-  // not present.
-  void refresh(int board, int nodeId);
-  // Fills slot `slot` of the node's receive or transmit PDOs for cobId: tree
-  // item under the folder, mapping, transmission type and event timer.
-  void placePdo(int board, int nodeId, std::uint16_t cobId, int slot, PdoDirection direction);
-  // Deletes the node's subtree if it has one and forgets every reference into it.
-  void deleteNodeItems(NodeRecord &node);
-
- private:
-  struct CobIdReport;
-
-  // Numeric SDO read: the value in bytes 4 (and 5) of an answer that is not
-  // an abort; nullopt otherwise.
-  std::optional<std::uint16_t> readNumber(int board, int nodeId, std::uint16_t index,
-                                          std::uint8_t subIndex, bool twoBytes);
-  // "Node %d: %s" with the device name, or "Node " + id.
-  QString nodeLabel(int board, int nodeId);
-  void readIoCounts(NodeRecord &node, int board, int nodeId);
-  // Adds the node item and its CSYNC, EMCY and "Rx PDO:" items.
-  void addNodeItems(int board, NodeRecord &node, const QString &label, std::uint16_t syncCobId,
-                    std::uint16_t emcyCobId);
-  std::uint8_t limitedCount(std::uint8_t reported, PdoDirection direction);
-  // Refresh of one side: reused, freed and new slots.
-  void refreshSide(int board, int nodeId, const std::uint16_t *reported, int count,
-                   PdoDirection direction);
-  void finishTree(QTreeWidgetItem *nodeItem);
-
-  THVX_Utility &main_;
+struct IoCounts {
+  std::uint8_t doCount = 0, diCount = 0, aoCount = 0, aiCount = 0;
 };
+
+// What a node says about itself and what the library knows of its COB-IDs.
+struct NodeFacts {
+  std::uint16_t guardTime = 0;        // 0 when not answered
+  std::optional<IoCounts> io;         // only when asked for
+  std::optional<QString> deviceName;  // nullopt when not answered
+  std::int32_t cobIdResult = 0;       // the COB-ID query's result; the rest needs 0
+  std::uint16_t syncCobId = 0;
+  std::uint16_t emcyCobId = 0;
+  std::uint8_t rxCount = 0;  // as reported (may exceed 32)
+  std::uint8_t txCount = 0;
+  std::array<std::uint16_t, HALVEX_MAX_COBIDS> rx{};
+  std::array<std::uint16_t, HALVEX_MAX_COBIDS> tx{};
+};
+
+// What the library and the node say about one PDO.
+struct PdoFacts {
+  bool mappingRead = false;  // the rest is valid only when true
+  std::uint8_t pdoNumber = 0;
+  std::uint8_t entryCount = 0;  // as reported
+  std::uint8_t dataLength = 0;  // as reported
+  std::array<std::uint32_t, HALVEX_MAX_MAPPING> mapping{};
+  std::uint8_t txType = 0xFF;    // 0xFF when not answered
+  std::uint16_t eventTimer = 0;  // transmit PDOs; 0 when not answered
+};
+
+// Guard time, the I/O counts when withIoCounts, the device name, then the
+// COB-ID query (in this order).
+NodeFacts askNode(int board, int nodeId, bool withIoCounts);
+// The mapping query for cobId; when it answers, the transmission type and
+// (transmit PDOs) the event timer from the PDO's communication object.
+PdoFacts askPdo(int board, int nodeId, std::uint16_t cobId, PdoDirection direction);
 
 }  // namespace hvx
 

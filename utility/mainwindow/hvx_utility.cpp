@@ -7,25 +7,17 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "HALVEX.h"
-#include "about/sub_about.h"
-#include "aiao/sub_aiao.h"
 #include "art/art.h"
-#include "boardconfig/sub_boardconfig.h"
-#include "dido/sub_dido.h"
-#include "discovery/node_discovery.h"
+#include "commissioning/commissioning.h"
 #include "mainwindow/network_tree.h"
-#include "mainwindow/receive_workers.h"
 #include "model/text_list_model.h"
-#include "nodeconfig/sub_nodeconfig.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
 #include "panels/grp_nodepara.h"
 #include "panels/grp_noderx.h"
 #include "panels/grp_nodetx.h"
 #include "panels/grp_pdocobid.h"
-#include "panels/grp_pdomapin.h"
-#include "panels/grp_pdomapout.h"
+#include "panels/grp_pdomap.h"
 #include "panels/grp_pdopara.h"
 #include "panels/grp_rxdata.h"
 #include "panels/grp_sync.h"
@@ -42,19 +34,19 @@ constexpr int kWindowHeight = 473;
 
 }  // namespace
 
-THVX_Utility::THVX_Utility(NetworkTable &table, UtilityGlobals &globals)
-    : QWidget(nullptr), table_(table), g_(globals) {
+THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commissioning &c)
+    : QWidget(nullptr), table_(table), selection_(selection), c_(c) {
   // 1. The window from its design; nothing is current yet.
   setObjectName(QStringLiteral("HVX_Utility"));
   setWindowIcon(windowIcon());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(kWindowWidth, kWindowHeight);
-  g_.CurrentBoard = 0;
-  g_.CurrentNode = 0;
+  selection_.setBoard(0);
+  selection_.setNode(0);
 
   buildToolBar();
-  Tree_Network = new NetworkTree(this);
+  Tree_Network = new NetworkTree(this, table_);
   Tree_Network->setGeometry(8, 64, 193, 401);
   Img_BackGround = new QLabel(this);
   Img_BackGround->setObjectName(QStringLiteral("Img_BackGround"));
@@ -80,12 +72,10 @@ THVX_Utility::THVX_Utility(NetworkTable &table, UtilityGlobals &globals)
 
   // 3. Caption with the library version, one decimal.
   setWindowTitle(QStringLiteral("CANopen Master Utility  ") +
-                 QString::asprintf("V%1.1f", double(HALVEX_GetVersion())));
+                 QString::asprintf("V%1.1f", double(Commissioning::libraryVersion())));
 
-  // 4. and 5. The table in its initial state, then the boards present.
-  table_.initialState();
-  discovery_ = std::make_unique<NodeDiscovery>(*this);
-  detectBoards();
+  // 4. and 5. The boards present (the commissioning layer detected them).
+  createEmcyLists();
 
   // 6. and 7. The data-byte inputs of the receive PDO panel.
   RxData->createDataInputs();
@@ -93,16 +83,38 @@ THVX_Utility::THVX_Utility(NetworkTable &table, UtilityGlobals &globals)
   connect(Tree_Network, &NetworkTree::clicked, this, &THVX_Utility::OnTreeClick);
   connect(Tree_Network, &NetworkTree::doubleClicked, this, &THVX_Utility::OnDblTreeClick);
   connect(Tree_Network, &NetworkTree::rightPressed, this, &THVX_Utility::OnMouseRightDown);
+  followCommissioning();
 }
 
-THVX_Utility::~THVX_Utility() {
-  // The workers hand their polls to this window; they stop before it goes.
-  for (auto &worker : workers_)
-    stopReceiveWorker(worker);
+THVX_Utility::~THVX_Utility() = default;
+
+void THVX_Utility::followCommissioning() {
+  NetworkTree *tree = Tree_Network;
+  connect(&c_, &Commissioning::boardOnline, this, [this, tree](int board) {
+    tree->addBoard(board);
+    setStartLook(false);
+    Timer_EMCY->start(500);
+  });
+  connect(&c_, &Commissioning::boardOffline, this, [this, tree](int board) {
+    tree->removeBoard(board, selection_.board());
+    if (!table_.anyBoardActive()) {
+      setStartLook(true);
+      Timer_EMCY->stop();
+      Timer_EMCY->setInterval(0);
+    }
+  });
+  connect(&c_, &Commissioning::nodeDiscovered, tree, &NetworkTree::drawNode);
+  connect(&c_, &Commissioning::nodeRemoved, tree, &NetworkTree::removeNode);
+  connect(&c_, &Commissioning::nodeChanged, tree, &NetworkTree::updateNode);
+  connect(&c_, &Commissioning::pdoChanged, tree,
+          [tree](int board, int node, PdoDirection, int) { tree->updateNode(board, node); });
+  connect(&selection_, &Selection::focusRequested, tree,
+          [tree](const TreeTarget &target) { tree->selectItem(tree->itemOf(target)); });
+  connect(&selection_, &Selection::reshowRequested, this, &THVX_Utility::OnTreeClick);
 }
 
-void THVX_Utility::setWindows(TSub_BoardConfig *board, TSub_NodeConfig *node, TSub_DIDO *dido,
-                              TSub_AIAO *aiao, TSub_About *about) {
+void THVX_Utility::setWindows(QWidget *board, QWidget *node, QWidget *dido, QWidget *aiao,
+                              QWidget *about) {
   boardWindow_ = board;
   nodeWindow_ = node;
   didoWindow_ = dido;
@@ -157,41 +169,28 @@ void THVX_Utility::buildToolBar() {
 }
 
 void THVX_Utility::buildPanels() {
-  NodePara = new Grp_NodePara(this);
-  PDOCobId = new Grp_PDOCobId(this);
-  PDOMapOut = new Grp_PDOMapOut(this);
-  PDOMapIn = new Grp_PDOMapIn(this);
-  PDOPara = new Grp_PDOPara(this);
-  SYNC = new Grp_SYNC(this);
-  SYNCCobId = new Grp_SYNCCobId(this);
-  EMCY = new Grp_EMCY(this);
-  NodeEMCY = new Grp_NodeEMCY(this);
-  RxData = new Grp_RxData(this);
-  TxData = new Grp_TxData(this);
-  NodeRx = new Grp_NodeRx(this);
-  NodeTx = new Grp_NodeTx(this);
-  PDOSDO = new Pag_PDOSDO(this);
+  const Context ctx{table_, selection_, c_};
+  NodePara = new Grp_NodePara(this, ctx);
+  PDOCobId = new Grp_PDOCobId(this, ctx);
+  PDOMapOut = new Grp_PDOMap(this, ctx, PdoDirection::Rx);
+  PDOMapIn = new Grp_PDOMap(this, ctx, PdoDirection::Tx);
+  PDOPara = new Grp_PDOPara(this, ctx);
+  SYNC = new Grp_SYNC(this, ctx);
+  SYNCCobId = new Grp_SYNCCobId(this, ctx);
+  EMCY = new Grp_EMCY(this, ctx);
+  NodeEMCY = new Grp_NodeEMCY(this, ctx);
+  RxData = new Grp_RxData(this, ctx);
+  TxData = new Grp_TxData(this, ctx);
+  NodeRx = new Grp_NodeRx(this, ctx);
+  NodeTx = new Grp_NodeTx(this, ctx);
+  PDOSDO = new Pag_PDOSDO(this, ctx);
 }
 
-void THVX_Utility::detectBoards() {
-  g_.BoardCount = static_cast<std::uint8_t>(HALVEX_TotalBoard());
-  for (int i = 0; i < g_.BoardCount; ++i) {
-    std::uint8_t switchNo = 0;
-    if (HALVEX_GetBoardSwitchNo(static_cast<std::uint32_t>(i), &switchNo) != 0) continue;
-    // A switch number outside 0..15 cannot be stored, and a number reported
-    // twice is one board: neither gets a second list or worker.
-    if (!NetworkTable::validBoard(switchNo) || table_.board(switchNo).Detected) continue;
-    if (!table_.detectBoard(switchNo)) continue;
-    emcyViews_[switchNo] = EMCY->createBoardList(i, &emcyModels_[switchNo]);
-    emcyModels_[switchNo]->setList(table_.board(switchNo).EmcyList.get());
-    workers_[switchNo] = createReceiveWorker(*this, switchNo);
-    table_.board(switchNo).ReceiveThread = workers_[switchNo].get();
-    table_.board(switchNo).SyncSlots = {};
+void THVX_Utility::createEmcyLists() {
+  for (const DetectedBoard &b : c_.detectedBoards()) {
+    emcyViews_[b.switchNo] = EMCY->createBoardList(b.index, &emcyModels_[b.switchNo]);
+    emcyModels_[b.switchNo]->setList(table_.board(b.switchNo).EmcyList.get());
   }
-}
-
-TReceiveThread *THVX_Utility::receiveWorker(int switchNo) {
-  return NetworkTable::validBoard(switchNo) ? workers_[switchNo].get() : nullptr;
 }
 
 void THVX_Utility::setStartLook(bool shown) {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "model/network_table.h"
-#include "model/utility_globals.h"
+#include "model/selection.h"
 
 class QLabel;
 class QTableView;
@@ -23,8 +23,7 @@ class QTreeWidgetItem;
 
 class Grp_NodePara;
 class Grp_PDOCobId;
-class Grp_PDOMapIn;
-class Grp_PDOMapOut;
+class Grp_PDOMap;
 class Grp_PDOPara;
 class Grp_SYNC;
 class Grp_SYNCCobId;
@@ -35,42 +34,29 @@ class Grp_TxData;
 class Grp_NodeRx;
 class Grp_NodeTx;
 class Pag_PDOSDO;
-class TSub_BoardConfig;
-class TSub_NodeConfig;
-class TSub_DIDO;
-class TSub_AIAO;
-class TSub_About;
 
 namespace hvx {
+class Commissioning;
 class NetworkTree;
-class NodeDiscovery;
 class TextListModel;
-class TReceiveThread;
 }  // namespace hvx
 
 class THVX_Utility : public QWidget {
   Q_OBJECT
  public:
-  // Builds the window, reads the library version, resets the table and
-  // detects the boards (one EMCY list and one suspended receive worker each).
-  THVX_Utility(hvx::NetworkTable &table, hvx::UtilityGlobals &globals);
+  // Builds the window with the library version in its caption and one EMCY
+  // list per board the commissioning layer detected (started before), and
+  // follows the layer's signals and the selection's requests.
+  THVX_Utility(hvx::NetworkTable &table, hvx::Selection &selection, hvx::Commissioning &c);
   ~THVX_Utility() override;
 
-  // The secondary windows, created after this one.
-  void setWindows(TSub_BoardConfig *board, TSub_NodeConfig *node, TSub_DIDO *dido, TSub_AIAO *aiao,
-                  TSub_About *about);
+  // The windows the toolbar shows (created after this one; only shown).
+  void setWindows(QWidget *board, QWidget *node, QWidget *dido, QWidget *aiao, QWidget *about);
 
-  hvx::NetworkTable &table() { return table_; }
-  hvx::UtilityGlobals &globals() { return g_; }
   hvx::NetworkTree *tree() { return Tree_Network; }
-  hvx::NodeDiscovery &discovery() { return *discovery_; }
-  TSub_BoardConfig *boardWindow() { return boardWindow_; }
-  TSub_NodeConfig *nodeWindow() { return nodeWindow_; }
 
   // Start look: background picture and waiting text shown or hidden.
   void setStartLook(bool shown);
-  // The board's receive worker (null for a board that was not detected).
-  hvx::TReceiveThread *receiveWorker(int switchNo);
   // The view of the board's EMCY list (null for a board that was not detected).
   QTableView *boardEmcyView(int switchNo) const { return emcyViews_[switchNo]; }
 
@@ -83,8 +69,8 @@ class THVX_Utility : public QWidget {
   QLabel *Lab_Waitting;
   Grp_NodePara *NodePara;
   Grp_PDOCobId *PDOCobId;
-  Grp_PDOMapIn *PDOMapIn;
-  Grp_PDOMapOut *PDOMapOut;
+  Grp_PDOMap *PDOMapIn;   // transmit PDOs: inputs
+  Grp_PDOMap *PDOMapOut;  // receive PDOs: outputs
   Grp_PDOPara *PDOPara;
   Grp_SYNC *SYNC;
   Grp_SYNCCobId *SYNCCobId;
@@ -122,35 +108,35 @@ class THVX_Utility : public QWidget {
  private:
   void buildToolBar();
   void buildPanels();
-  void detectBoards();
+  void createEmcyLists();
+  void followCommissioning();
   void hideAllPanels();
 
-  void boardSetter(int position);
-  void nodeSetter(const QTreeWidgetItem *nodeItem);
-  void showBoardView(QTreeWidgetItem *item);
-  void showNodeView(QTreeWidgetItem *item);
+  void boardSetter(int board);
+  void nodeSetter(int node);
+  void showBoardView(int board);
+  void showNodeView();
   void showSyncView();
   void showEmcyView();
   void showRxFolderView();
   void showTxFolderView();
-  void showRxPdoView(QTreeWidgetItem *item);
-  void showTxPdoView(QTreeWidgetItem *item);
+  void showRxPdoView(QTreeWidgetItem *item, int slot);
+  void showTxPdoView(QTreeWidgetItem *item, int slot);
   // The node record of CurrentBoard / CurrentNode.
   hvx::NodeRecord &currentNode();
 
   hvx::NetworkTable &table_;
-  hvx::UtilityGlobals &g_;
-  std::unique_ptr<hvx::NodeDiscovery> discovery_;
+  hvx::Selection &selection_;
+  hvx::Commissioning &c_;
   std::array<QTableView *, hvx::kBoardCount> emcyViews_{};
   std::array<hvx::TextListModel *, hvx::kBoardCount> emcyModels_{};
-  std::array<std::unique_ptr<hvx::TReceiveThread>, hvx::kBoardCount> workers_;
   int shownEmcyBoard_ = -1;
 
-  TSub_BoardConfig *boardWindow_ = nullptr;
-  TSub_NodeConfig *nodeWindow_ = nullptr;
-  TSub_DIDO *didoWindow_ = nullptr;
-  TSub_AIAO *aiaoWindow_ = nullptr;
-  TSub_About *aboutWindow_ = nullptr;
+  QWidget *boardWindow_ = nullptr;
+  QWidget *nodeWindow_ = nullptr;
+  QWidget *didoWindow_ = nullptr;
+  QWidget *aiaoWindow_ = nullptr;
+  QWidget *aboutWindow_ = nullptr;
 };
 
 #endif

@@ -4,21 +4,19 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "boardconfig/sub_boardconfig.h"
+#include "commissioning/commissioning.h"
+#include "commissioning/node_operations.h"
 #include "dialogs/dialogs.h"
-#include "discovery/node_discovery.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
 #include "model/text_list_model.h"
-#include "nodeconfig/sub_nodeconfig.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
 #include "panels/grp_nodepara.h"
 #include "panels/grp_noderx.h"
 #include "panels/grp_nodetx.h"
 #include "panels/grp_pdocobid.h"
-#include "panels/grp_pdomapin.h"
-#include "panels/grp_pdomapout.h"
+#include "panels/grp_pdomap.h"
 #include "panels/grp_pdopara.h"
 #include "panels/grp_rxdata.h"
 #include "panels/grp_sync.h"
@@ -28,15 +26,8 @@
 
 using namespace hvx;
 
-namespace {
-
-// Node-property items under a node, by their position (text order).
-enum PropertyPosition { kSyncItem = 0, kEmcyItem = 1, kRxFolder = 2, kTxFolder = 3 };
-
-}  // namespace
-
 NodeRecord &THVX_Utility::currentNode() {
-  return table_.node(g_.CurrentBoard, g_.CurrentNode);
+  return table_.node(selection_.board(), selection_.node());
 }
 
 void THVX_Utility::OnTreeClick() {
@@ -49,72 +40,62 @@ void THVX_Utility::OnTreeClick() {
   NodeTx->hide();
 
   QTreeWidgetItem *item = Tree_Network->selectedItem();
-  if (!g_.AnyBoardActive || !item) return;
-  switch (NetworkTree::depth(item)) {
-    case 0:
-      showBoardView(item);
+  if (!table_.anyBoardActive() || !item) return;
+  const TreeTarget target = NetworkTree::targetOf(item);
+  if (target.level != TreeLevel::Board) {
+    nodeSetter(target.node);
+    boardSetter(target.board);
+  }
+  selection_.setLevel(target.level);
+  if (target.level != TreeLevel::Board && !currentNode().Present) return;
+  switch (target.level) {
+    case TreeLevel::Board:
+      showBoardView(target.board);
       break;
-    case 1:
-      showNodeView(item);
+    case TreeLevel::Node:
+      showNodeView();
       break;
-    case 2:
-      nodeSetter(item->parent());
-      boardSetter(Tree_Network->position(item->parent()->parent()));
-      if (!currentNode().Present) return;
-      switch (Tree_Network->position(item)) {
-        case kSyncItem:
-          showSyncView();
-          break;
-        case kEmcyItem:
-          showEmcyView();
-          break;
-        case kRxFolder:
-          showRxFolderView();
-          break;
-        case kTxFolder:
-          showTxFolderView();
-          break;
-      }
+    case TreeLevel::Sync:
+      showSyncView();
       break;
-    case 3: {
-      QTreeWidgetItem *folder = item->parent();
-      nodeSetter(folder->parent());
-      boardSetter(Tree_Network->position(folder->parent()->parent()));
-      if (!currentNode().Present) return;
-      const int side = Tree_Network->position(folder);
-      if (side == kRxFolder) showRxPdoView(item);
-      if (side == kTxFolder) showTxPdoView(item);
+    case TreeLevel::Emcy:
+      showEmcyView();
       break;
-    }
+    case TreeLevel::RxFolder:
+      showRxFolderView();
+      break;
+    case TreeLevel::TxFolder:
+      showTxFolderView();
+      break;
+    case TreeLevel::RxPdo:
+      showRxPdoView(item, target.slot);
+      break;
+    case TreeLevel::TxPdo:
+      showTxPdoView(item, target.slot);
+      break;
+    case TreeLevel::None:
+      break;
   }
 }
 
-void THVX_Utility::boardSetter(int position) {
-  const std::optional<int> board = table_.activeBoardAt(position);
-  if (!board) return;
-  const bool changed = g_.CurrentBoard != *board;
-  g_.CurrentBoard = static_cast<std::uint8_t>(*board);
-  boardWindow_->selectOnlineEntry(position);
-  if (changed) nodeWindow_->RefreshList();
+void THVX_Utility::boardSetter(int board) {
+  if (!NetworkTable::validBoard(board) || !table_.board(board).Active) return;
+  selection_.setBoard(board);
 }
 
-void THVX_Utility::nodeSetter(const QTreeWidgetItem *nodeItem) {
-  const std::optional<int> id = nodeIdFromTreeLabel(nodeItem->text(0));
-  if (!id || !NetworkTable::validNodeId(*id)) return;
-  const bool changed = g_.CurrentNode != *id;
-  g_.CurrentNode = static_cast<std::uint8_t>(*id);
-  if (changed) nodeWindow_->selectNode(*id);
+void THVX_Utility::nodeSetter(int node) {
+  if (NetworkTable::validNodeId(node)) selection_.setNode(node);
 }
 
-void THVX_Utility::showBoardView(QTreeWidgetItem *item) {
+void THVX_Utility::showBoardView(int boardNo) {
   Grp_NodePara *p = NodePara;
   p->List_GuardNode->clear();
   p->List_Guarding->clear();
   p->List_StatusNode->clear();
   p->List_Status->clear();
-  boardSetter(Tree_Network->position(item));
-  g_.CurrentNode = 0;
-  const BoardRecord &board = table_.board(g_.CurrentBoard);
+  boardSetter(boardNo);
+  selection_.setNode(0);
+  const BoardRecord &board = table_.board(selection_.board());
   for (int id = 0; id < kNodeCount; ++id) {
     const NodeRecord &node = board.Nodes[id];
     if (!node.Present) continue;
@@ -138,15 +119,12 @@ void THVX_Utility::showBoardView(QTreeWidgetItem *item) {
     }
   }
   p->setTitle(QStringLiteral("Guarding and Status setting - Board ") +
-              QString::number(g_.CurrentBoard));
+              QString::number(selection_.board()));
   p->show();
 }
 
-void THVX_Utility::showNodeView(QTreeWidgetItem *item) {
-  nodeSetter(item);
-  boardSetter(Tree_Network->position(item->parent()));
+void THVX_Utility::showNodeView() {
   NodeRecord &node = currentNode();
-  if (!node.Present) return;
   NodeRx->MsgModel->setList(node.RxMsgList.get());
   NodeRx->HistoryModel->setList(node.RxHistoryList.get());
   PDOSDO->RxSDO->SdoModel->setList(node.SdoList.get());
@@ -154,22 +132,22 @@ void THVX_Utility::showNodeView(QTreeWidgetItem *item) {
   PDOSDO->TxSDO->ResponseModel->setList(node.SdoResponseList.get());
 
   PDOSDO->show();
-  PDOSDO->RxSDO->setTitle(QStringLiteral("RxSDO - Node ") + QString::number(g_.CurrentNode));
+  PDOSDO->RxSDO->setTitle(QStringLiteral("RxSDO - Node ") + QString::number(selection_.node()));
   PDOSDO->TxSDO->setTitle(QStringLiteral("Response List - Node ") +
-                          QString::number(g_.CurrentNode));
+                          QString::number(selection_.node()));
   NodeRx->setParent(PDOSDO->PdoPage);
   NodeTx->setParent(PDOSDO->PdoPage);
   NodeRx->move(0, 0);
   NodeTx->move(0, 185);
-  NodeRx->setTitle(QString::asprintf("Rx List - Node %d", g_.CurrentNode));
-  NodeTx->setTitle(QString::asprintf("Tx List - Node %d", g_.CurrentNode));
+  NodeRx->setTitle(QString::asprintf("Rx List - Node %d", selection_.node()));
+  NodeTx->setTitle(QString::asprintf("Tx List - Node %d", selection_.node()));
   NodeRx->show();
   NodeTx->show();
 }
 
 void THVX_Utility::showSyncView() {
   SYNC->List_SYNCList->clear();
-  const BoardRecord &board = table_.board(g_.CurrentBoard);
+  const BoardRecord &board = table_.board(selection_.board());
   QList<std::uint16_t> cobIds;
   int seen = 0;
   for (int id = 0; id < kNodeCount && seen < board.NodeCount; ++id) {
@@ -191,22 +169,22 @@ void THVX_Utility::showSyncView() {
                                    static_cast<unsigned long>(cyclic->PeriodMs))
                : QString::asprintf("SYNC Cob ID: 0x%03X -- Single", cobId));
   }
-  SYNC->setTitle(QString::asprintf("SYNC List - Board %d", g_.CurrentBoard));
-  SYNCCobId->setTitle(QString::asprintf("SYNC CobId - Node %d", g_.CurrentNode));
+  SYNC->setTitle(QString::asprintf("SYNC List - Board %d", selection_.board()));
+  SYNCCobId->setTitle(QString::asprintf("SYNC CobId - Node %d", selection_.node()));
   SYNCCobId->show();
   SYNC->show();
 }
 
 void THVX_Utility::showEmcyView() {
   if (shownEmcyBoard_ >= 0 && emcyViews_[shownEmcyBoard_]) emcyViews_[shownEmcyBoard_]->hide();
-  EMCY->setTitle(QString::asprintf("EMCY - Board %02d", g_.CurrentBoard));
+  EMCY->setTitle(QString::asprintf("EMCY - Board %02d", selection_.board()));
   NodeEMCY->List_EMCYMsg->clear();
   NodeEMCY->List_EMCYMsg->addItems(NetworkTable::emcyTexts(currentNode()));
-  NodeEMCY->setTitle(QString::asprintf("EMCY - Node %d", g_.CurrentNode));
+  NodeEMCY->setTitle(QString::asprintf("EMCY - Node %d", selection_.node()));
   EMCY->show();
-  if (QTableView *view = emcyViews_[g_.CurrentBoard]) {
+  if (QTableView *view = emcyViews_[selection_.board()]) {
     view->show();
-    shownEmcyBoard_ = g_.CurrentBoard;
+    shownEmcyBoard_ = selection_.board();
   }
   NodeEMCY->show();
 }
@@ -216,8 +194,8 @@ void THVX_Utility::showRxFolderView() {
   PDOPara->List_TxType->clear();
   PDOPara->List_EventTimer->clear();
   PDOPara->BBtn_SetEventTimer->setEnabled(false);
-  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", g_.CurrentNode));
-  NodeRx->setTitle(QString::asprintf("Rx List - Node %d", g_.CurrentNode));
+  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", selection_.node()));
+  NodeRx->setTitle(QString::asprintf("Rx List - Node %d", selection_.node()));
 
   NodeRecord &node = currentNode();
   QStringList lines;
@@ -248,8 +226,8 @@ void THVX_Utility::showTxFolderView() {
   PDOPara->List_TxType->clear();
   PDOPara->List_EventTimer->clear();
   PDOPara->BBtn_SetEventTimer->setEnabled(true);
-  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", g_.CurrentNode));
-  NodeTx->setTitle(QString::asprintf("Tx List - Node %d", g_.CurrentNode));
+  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", selection_.node()));
+  NodeTx->setTitle(QString::asprintf("Tx List - Node %d", selection_.node()));
 
   NodeRecord &node = currentNode();
   int seen = 0;
@@ -288,15 +266,6 @@ void fillPdoList(QListWidget *list, const NodeRecord &node, PdoDirection directi
   }
 }
 
-// Slot whose tree item is item; kNoPdoSlot when none is.
-int slotOfItem(const NodeRecord &node, PdoDirection direction, const QTreeWidgetItem *item) {
-  const auto &pdos = node.pdos(direction);
-  for (int slot = 0; slot < kPdoSlotCount; ++slot) {
-    if (pdos[slot].used() && pdos[slot].TreeNode == item) return slot;
-  }
-  return kNoPdoSlot;
-}
-
 // Mapping lines of a PDO: which I/O object travels in which data byte.
 QStringList mappingLines(const PdoRecord &pdo, std::uint8_t groupIndexHi, const char *group,
                          std::uint8_t analogueIndexLo, const char *analogue) {
@@ -325,50 +294,46 @@ void fillPickList(QListWidget *list, const char *prefix, int count) {
 
 }  // namespace
 
-void THVX_Utility::showRxPdoView(QTreeWidgetItem *item) {
+void THVX_Utility::showRxPdoView(QTreeWidgetItem *item, int slot) {
   NodeRecord &node = currentNode();
   RxData->MsgModel->setList(nullptr);
   RxData->HistoryModel->setList(nullptr);
-  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", g_.CurrentNode));
+  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", selection_.node()));
   fillPdoList(PDOCobId->List_PDOList, node, PdoDirection::Rx, Tree_Network->position(item));
-  const int slot = slotOfItem(node, PdoDirection::Rx, item);
-  if (slot == kNoPdoSlot) return;
+  if (slot < 0 || slot >= kPdoSlotCount || !node.RxPdo[slot].used()) return;
   PdoRecord &pdo = node.RxPdo[slot];
-  g_.CurrentPdo = static_cast<std::uint8_t>(slot);
-  g_.CurrentPdoCobId = pdo.CobId;
+  selection_.setPdo(slot, pdo.CobId);
 
-  PDOMapOut->List_OutMapping->clear();
-  PDOMapOut->List_OutMapping->addItems(mappingLines(pdo, 0x62, "DO", 0x11, "AO"));
-  fillPickList(PDOMapOut->List_DO, "DO", node.DoCount);
-  fillPickList(PDOMapOut->List_AO, "AO", node.AoCount);
+  PDOMapOut->List_Mapping->clear();
+  PDOMapOut->List_Mapping->addItems(mappingLines(pdo, 0x62, "DO", 0x11, "AO"));
+  fillPickList(PDOMapOut->List_Group, "DO", node.DoCount);
+  fillPickList(PDOMapOut->List_Analogue, "AO", node.AoCount);
   RxData->HistoryModel->setList(pdo.HistoryList.get());
   RxData->MsgModel->setList(pdo.MsgList.get());
-  RxData->setTitle(QString::asprintf("RxPDO - 0x%X", g_.CurrentPdoCobId));
+  RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
   RxData->showDataInputs(std::min<int>(pdo.DataLength, 8));
-  PDOMapOut->setTitle(QString::asprintf("PDO Mapping State (0x%X)", g_.CurrentPdoCobId));
+  PDOMapOut->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
   PDOMapOut->show();
   PDOCobId->show();
   RxData->show();
 }
 
-void THVX_Utility::showTxPdoView(QTreeWidgetItem *item) {
+void THVX_Utility::showTxPdoView(QTreeWidgetItem *item, int slot) {
   NodeRecord &node = currentNode();
   TxData->MsgModel->setList(nullptr);
-  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", g_.CurrentNode));
+  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", selection_.node()));
   fillPdoList(PDOCobId->List_PDOList, node, PdoDirection::Tx, Tree_Network->position(item));
-  const int slot = slotOfItem(node, PdoDirection::Tx, item);
-  if (slot == kNoPdoSlot) return;
+  if (slot < 0 || slot >= kPdoSlotCount || !node.TxPdo[slot].used()) return;
   PdoRecord &pdo = node.TxPdo[slot];
-  g_.CurrentPdo = static_cast<std::uint8_t>(slot);
-  g_.CurrentPdoCobId = pdo.CobId;
+  selection_.setPdo(slot, pdo.CobId);
 
-  PDOMapIn->List_InMapping->clear();
-  PDOMapIn->List_InMapping->addItems(mappingLines(pdo, 0x60, "DI", 0x01, "AI"));
-  fillPickList(PDOMapIn->List_DI, "DI", node.DiCount);
-  fillPickList(PDOMapIn->List_AI, "AI", node.AiCount);
+  PDOMapIn->List_Mapping->clear();
+  PDOMapIn->List_Mapping->addItems(mappingLines(pdo, 0x60, "DI", 0x01, "AI"));
+  fillPickList(PDOMapIn->List_Group, "DI", node.DiCount);
+  fillPickList(PDOMapIn->List_Analogue, "AI", node.AiCount);
   TxData->MsgModel->setList(pdo.MsgList.get());
-  TxData->setTitle(QString::asprintf("TxPDO - 0x%X", g_.CurrentPdoCobId));
-  PDOMapIn->setTitle(QString::asprintf("PDO Mapping State (0x%X)", g_.CurrentPdoCobId));
+  TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
+  PDOMapIn->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
   PDOMapIn->show();
   PDOCobId->show();
   TxData->show();
@@ -378,11 +343,11 @@ void THVX_Utility::OnDblTreeClick() {
   QTreeWidgetItem *item = Tree_Network->selectedItem();
   if (!item || NetworkTree::depth(item) == 0) return;
   if (!dialogs().askYesNo(QString::asprintf("Do you want to refresh Board %d - Node %d ?",
-                                            g_.CurrentBoard, g_.CurrentNode),
+                                            selection_.board(), selection_.node()),
                           QStringLiteral("Refresh Node"), this)) {
     return;
   }
-  discovery_->refresh(g_.CurrentBoard, g_.CurrentNode);
+  NodeOperations(c_).refresh(selection_.board(), selection_.node());
 }
 
 void THVX_Utility::OnMouseRightDown() {}

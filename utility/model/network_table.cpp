@@ -22,7 +22,6 @@ void NetworkTable::initialState() {
     board.BaudIndex = 0;
     board.EmcyList.reset();
     board.SyncSlots = {};
-    board.TreeNode = nullptr;
     board.ReceiveThread = nullptr;
     for (NodeRecord &node : board.Nodes)
       node = NodeRecord{};
@@ -60,7 +59,6 @@ void NetworkTable::closeBoard(int switchNo) {
   board.NodeCount = 0;
   board.BaudIndex = 0;
   if (board.EmcyList) board.EmcyList->clear();
-  board.TreeNode = nullptr;
 }
 
 bool NetworkTable::addNode(int switchNo, int nodeId) {
@@ -112,11 +110,7 @@ void NetworkTable::cleanUpNode(NodeRecord &node) {
     }
     count = 0;
   }
-  node.TreeNode = nullptr;
-  node.SyncTreeNode = nullptr;
-  node.EmcyTreeNode = nullptr;
-  node.RxFolderNode = nullptr;
-  node.TxFolderNode = nullptr;
+  node.Described = 0;
 }
 
 void NetworkTable::freePdoSlot(PdoRecord &pdo) {
@@ -124,7 +118,6 @@ void NetworkTable::freePdoSlot(PdoRecord &pdo) {
   pdo.DataLength = 0;
   pdo.MsgList.reset();
   pdo.HistoryList.reset();
-  pdo.TreeNode = nullptr;
 }
 
 void NetworkTable::createPdoLists(PdoRecord &pdo, PdoDirection direction) {
@@ -206,21 +199,6 @@ QStringList NetworkTable::emcyTexts(const NodeRecord &node) {
   for (int k = 0; k < count; ++k)
     texts.append(node.EmcyTexts[(node.EmcyHead + k) % kEmcyTextCount]);
   return texts;
-}
-
-std::optional<int> nodeIdFromTreeLabel(const QString &label) {
-  static const QString prefix = QStringLiteral("Node ");
-  if (!label.startsWith(prefix)) return std::nullopt;
-  QString digits = label.mid(prefix.size());
-  const qsizetype colon = digits.indexOf(QLatin1Char(':'));
-  if (colon >= 0) digits.truncate(colon);
-  digits.truncate(4);
-  digits = digits.trimmed();
-  if (digits.isEmpty()) return std::nullopt;
-  for (QChar c : digits) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-  }
-  return digits.toInt();
 }
 
 }  // namespace hvx

@@ -15,10 +15,9 @@
 // Count displays are not stored: a list's line count (TextList::count(),
 // TextListModel::countChanged) is what a "Message Cnt" display shows.
 //
-// Tree-item references are plain pointers to the items of the network tree,
-// owned by the tree. Code that deletes an item also clears the reference;
-// removeNode() and closeBoard() clear every reference of what they clean up,
-// after the caller has deleted the items.
+// The table knows nothing of the windows: the network tree is drawn from it
+// (a node's subtree exists while the node is Present and Described) and its
+// items carry their board, node and slot as item data.
 //
 // Thread contract: the table and everything in it belong to the
 // user-interface thread. Receive workers never touch it; their polls run on
@@ -35,8 +34,6 @@
 #include <optional>
 
 #include "model/text_list.h"
-
-class QTreeWidgetItem;
 
 namespace hvx {
 
@@ -74,7 +71,6 @@ struct PdoRecord {
   // Receive PDOs: prepared messages (unsorted). Transmit PDOs: received
   // messages (sorted); its count is the "Message Cnt" display.
   std::unique_ptr<TextList> MsgList;
-  QTreeWidgetItem *TreeNode = nullptr;  // "0x" + hex COB-ID
 
   bool used() const { return CobId != 0; }
 };
@@ -85,20 +81,21 @@ struct NodeRecord {
   std::uint8_t AoCount = 0;
   std::uint8_t DiCount = 0;
   std::uint8_t AiCount = 0;
-  QTreeWidgetItem *TreeNode = nullptr;  // "Node %d: %s" or "Node " + id
+  // 1 once the node's COB-IDs are known (discovery's COB-ID query answered):
+  // only then has the node a subtree in the network tree.
+  std::uint8_t Described = 0;
+  // Device name (object 0x1008) and whether it could be read.
+  std::uint8_t HasDeviceName = 0;
+  QString DeviceName;
   std::uint16_t SyncCobId = 0;
-  QTreeWidgetItem *SyncTreeNode = nullptr;  // "CSYNC ID: 0x" + hex
   std::uint16_t EmcyCobId = 0;
-  QTreeWidgetItem *EmcyTreeNode = nullptr;  // "EMCY ID: 0x" + hex
-  std::uint8_t EmcyCount = 0;               // valid texts in EmcyTexts, 0..10
-  std::uint8_t EmcyHead = 0;                // index of the oldest text, 0..9
+  std::uint8_t EmcyCount = 0;  // valid texts in EmcyTexts, 0..10
+  std::uint8_t EmcyHead = 0;   // index of the oldest text, 0..9
   std::array<QString, kEmcyTextCount> EmcyTexts;
-  QTreeWidgetItem *RxFolderNode = nullptr;  // "Rx PDO:"
   std::uint8_t RxPdoCount = 0;
   std::array<PdoRecord, kPdoSlotCount> RxPdo;
   std::unique_ptr<TextList> RxMsgList;      // sorted
   std::unique_ptr<TextList> RxHistoryList;  // sorted
-  QTreeWidgetItem *TxFolderNode = nullptr;  // "Tx PDO:"
   std::uint8_t TxPdoCount = 0;
   std::array<PdoRecord, kPdoSlotCount> TxPdo;
   // Every received PDO message of the node (sorted); its count is the
@@ -117,6 +114,9 @@ struct NodeRecord {
     return d == PdoDirection::Rx ? RxPdo : TxPdo;
   }
   std::uint8_t &pdoCount(PdoDirection d) { return d == PdoDirection::Rx ? RxPdoCount : TxPdoCount; }
+  std::uint8_t pdoCount(PdoDirection d) const {
+    return d == PdoDirection::Rx ? RxPdoCount : TxPdoCount;
+  }
 };
 
 struct SyncSlot {
@@ -133,7 +133,6 @@ struct BoardRecord {
   // board from detection to exit.
   std::unique_ptr<TextList> EmcyList;
   std::array<SyncSlot, kSyncSlotCount> SyncSlots{};
-  QTreeWidgetItem *TreeNode = nullptr;  // "CANopen Master Board %02d"
   std::array<NodeRecord, kNodeCount> Nodes;
   // The board's receive worker; owned by the program (see TReceiveThread).
   TReceiveThread *ReceiveThread = nullptr;
@@ -170,9 +169,8 @@ class NetworkTable {
   // Board taken off line: every present node is cleaned up as by
   // removeNode(); every node of the board loses its EMCY texts (EmcyCount,
   // EmcyHead 0, texts emptied), also one removed earlier;
-  // Active, NodeCount and BaudIndex become 0, EmcyList is emptied and the
-  // board's tree reference cleared. Pause the board's worker first and
-  // delete the board's tree item before calling this.
+  // Active, NodeCount and BaudIndex become 0, EmcyList is emptied. Pause
+  // the board's worker first.
   void closeBoard(int switchNo);
 
   // Node added to the master: Present = 1, NmtState = operational,
@@ -183,14 +181,12 @@ class NetworkTable {
 
   // Node removed from the master: Present = 0, NodeCount - 1, the node's
   // five lists destroyed, GuardTime and NmtState 0, every used PDO slot
-  // freed (counts end at 0), tree references cleared. EmcyCount, EmcyHead,
-  // EmcyTexts, SyncCobId and EmcyCobId stay. False if the node was not
-  // present. Delete the node's tree item before calling this.
+  // freed (counts end at 0), Described 0. EmcyCount, EmcyHead, EmcyTexts,
+  // SyncCobId and EmcyCobId stay. False if the node was not present.
   bool removeNode(int switchNo, int nodeId);
 
-  // PDO slot freeing: CobId = 0, DataLength = 0, the slot's lists destroyed
-  // and its tree reference cleared. The node's PDO count is the caller's
-  // (removeNode() decrements it, a refresh takes the reported count).
+  // PDO slot freeing: CobId = 0, DataLength = 0, the slot's lists destroyed. The node's PDO count
+  // is the caller's (removeNode() decrements it, a refresh takes the reported count).
   static void freePdoSlot(PdoRecord &pdo);
 
   // Creates the slot's fresh lists: receive PDOs MsgList and HistoryList
@@ -212,6 +208,8 @@ class NetworkTable {
   std::optional<int> idleBoardAt(int k) const;
   // Lowest detected and active switch number; nullopt when none is.
   std::optional<int> lowestActiveBoard() const;
+  // True while at least one board is on line (the tree is not empty).
+  bool anyBoardActive() const { return lowestActiveBoard().has_value(); }
 
   // Lookup 3: lowest slot index whose CobId is 0; kNoPdoSlot when all are used.
   static int firstFreePdoSlot(const NodeRecord &node, PdoDirection direction);
@@ -231,12 +229,6 @@ class NetworkTable {
 
   std::array<BoardRecord, kBoardCount> boards_;
 };
-
-// Lookup 5: node id from a tree label: the characters after the prefix
-// "Node ", up to the first ":" and at most 4 of them, read as a decimal
-// number. nullopt when the label has no such number. The id is not range
-// checked.
-std::optional<int> nodeIdFromTreeLabel(const QString &label);
 
 }  // namespace hvx
 

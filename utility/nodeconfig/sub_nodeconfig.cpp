@@ -2,29 +2,26 @@
 
 #include <QListWidget>
 #include <QPushButton>
-#include <QThread>
 
-#include "HALVEX.h"
 #include "art/art.h"
+#include "commissioning/commissioning.h"
+#include "commissioning/node_operations.h"
 #include "common/list_selection.h"
 #include "common/widgets.h"
 #include "dialogs/dialogs.h"
-#include "discovery/node_discovery.h"
-#include "mainwindow/hvx_utility.h"
-#include "mainwindow/network_tree.h"
 
 using namespace hvx;
 
 namespace {
 
-// The node id of a "Node %03d" entry.
-int entryNodeId(const QListWidget *list, int row) {
-  return list->item(row)->text().mid(5, 3).toInt();
+QString nodeEntry(int nodeId) {
+  return QString::asprintf("Node %03d", nodeId);
 }
 
 }  // namespace
 
-TSub_NodeConfig::TSub_NodeConfig(THVX_Utility &main) : QWidget(nullptr, Qt::Window), main_(main) {
+TSub_NodeConfig::TSub_NodeConfig(NetworkTable &table, Selection &selection, Commissioning &c)
+    : QWidget(nullptr, Qt::Window), table_(table), selection_(selection), c_(c) {
   setObjectName(QStringLiteral("Sub_NodeConfig"));
   setWindowTitle(QStringLiteral("Node Configure"));
   setWindowIcon(windowIcon());
@@ -47,39 +44,36 @@ TSub_NodeConfig::TSub_NodeConfig(THVX_Utility &main) : QWidget(nullptr, Qt::Wind
 
   connect(BBtn_AddNode, &QPushButton::clicked, this, &TSub_NodeConfig::BBtn_AddNodeClick);
   connect(BBtn_RemoveNode, &QPushButton::clicked, this, &TSub_NodeConfig::BBtn_RemoveNodeClick);
+  connect(&c_, &Commissioning::nodeAdded, this, &TSub_NodeConfig::nodeWentOnline);
+  connect(&c_, &Commissioning::nodeRemoved, this, &TSub_NodeConfig::nodeWentOffline);
+  connect(&c_, &Commissioning::boardOnline, this, &TSub_NodeConfig::boardWentOnline);
+  connect(&c_, &Commissioning::boardOffline, this, &TSub_NodeConfig::boardWentOffline);
+  connect(&selection_, &Selection::boardChanged, this, &TSub_NodeConfig::RefreshList);
+  connect(&selection_, &Selection::nodeChanged, this, &TSub_NodeConfig::selectNode);
   // The window's create event.
   RefreshList();
 }
 
 void TSub_NodeConfig::RefreshList() {
-  const NetworkTable &table = main_.table();
-  const UtilityGlobals &g = main_.globals();
+  shownBoard_ = selection_.board();
   List_disNode->clear();
   List_enNode->clear();
   for (int id = 1; id < kNodeCount; ++id) {
-    const QString entry = QString::asprintf("Node %03d", id);
-    if (table.node(g.CurrentBoard, id).Present) {
-      List_enNode->addItem(entry);
-    } else {
-      List_disNode->addItem(entry);
-    }
+    addEntry(table_.node(shownBoard_, id).Present ? List_enNode : List_disNode, nodeEntry(id), id);
   }
-  if (!g.AnyBoardActive) {
+  if (!table_.anyBoardActive()) {
     setWindowTitle(QStringLiteral("Node Configure -- No board!"));
     return;
   }
-  setWindowTitle(QString::asprintf("Node Configure -- Board %02d", g.CurrentBoard));
-  QTreeWidgetItem *item = main_.tree()->selectedItem();
-  if (!item || NetworkTree::depth(item) == 0) return;
-  while (NetworkTree::depth(item) > 1)
-    item = item->parent();
-  if (const std::optional<int> id = nodeIdFromTreeLabel(item->text(0))) selectNode(*id);
+  setWindowTitle(QString::asprintf("Node Configure -- Board %02d", shownBoard_));
+  // The node the tree selection belongs to, if it is below a board.
+  const TreeLevel level = selection_.level();
+  if (level != TreeLevel::None && level != TreeLevel::Board) selectNode(selection_.node());
 }
 
 void TSub_NodeConfig::selectNode(int nodeId) {
-  const QList<QListWidgetItem *> found =
-      List_enNode->findItems(QString::asprintf("Node %03d", nodeId), Qt::MatchExactly);
-  if (!found.isEmpty()) selectRow(List_enNode, List_enNode->row(found.first()));
+  const int row = rowOfEntry(List_enNode, nodeId);
+  if (row >= 0) selectRow(List_enNode, row);
 }
 
 void TSub_NodeConfig::BBtn_AddNodeClick() {
@@ -88,22 +82,7 @@ void TSub_NodeConfig::BBtn_AddNodeClick() {
     showWarning(QStringLiteral("No slave is selected"));
     return;
   }
-  const int id = entryNodeId(List_disNode, row);
-  const int board = main_.globals().CurrentBoard;
-  const std::int32_t r =
-      HALVEX_AddNode(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(id));
-  if (r != 0) {
-    showError(QStringLiteral("Node add failure"), r);
-    return;
-  }
-  // A node the table already holds (a list out of date) is not added twice.
-  if (!main_.table().addNode(board, id)) return;
-  const QString entry = List_disNode->item(row)->text();
-  removeRow(List_disNode, row);
-  List_enNode->addItem(entry);
-  // The node needs a moment after the add before it answers queries.
-  QThread::msleep(50);
-  main_.discovery().build(board, id);
+  NodeOperations(c_).add(selection_.board(), entryId(List_disNode, row));
 }
 
 void TSub_NodeConfig::BBtn_RemoveNodeClick() {
@@ -112,19 +91,30 @@ void TSub_NodeConfig::BBtn_RemoveNodeClick() {
     showWarning(QStringLiteral("No slave is selected"));
     return;
   }
-  const int id = entryNodeId(List_enNode, row);
-  const int board = main_.globals().CurrentBoard;
-  const std::int32_t r =
-      HALVEX_RemoveNode(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(id));
-  if (r != 0) {
-    showError(QStringLiteral("Node remove failure"), r);
-    return;
+  NodeOperations(c_).remove(selection_.board(), entryId(List_enNode, row));
+}
+
+void TSub_NodeConfig::nodeWentOnline(int board, int nodeId) {
+  if (board != shownBoard_) return;
+  const int row = rowOfEntry(List_disNode, nodeId);
+  if (row >= 0) removeRow(List_disNode, row);
+  if (rowOfEntry(List_enNode, nodeId) < 0) addEntry(List_enNode, nodeEntry(nodeId), nodeId);
+}
+
+void TSub_NodeConfig::nodeWentOffline(int board, int nodeId) {
+  if (board != shownBoard_) return;
+  const int row = rowOfEntry(List_enNode, nodeId);
+  if (row >= 0) removeRow(List_enNode, row);
+  if (rowOfEntry(List_disNode, nodeId) < 0) addEntry(List_disNode, nodeEntry(nodeId), nodeId);
+}
+
+void TSub_NodeConfig::boardWentOnline(int board) {
+  if (board == selection_.board()) {
+    setWindowTitle(QString::asprintf("Node Configure -- Board %02d", board));
   }
-  const QString entry = List_enNode->item(row)->text();
-  removeRow(List_enNode, row);
-  List_disNode->addItem(entry);
-  NodeRecord &node = main_.table().node(board, id);
-  main_.discovery().deleteNodeItems(node);
-  main_.table().removeNode(board, id);
-  main_.OnTreeClick();
+}
+
+void TSub_NodeConfig::boardWentOffline(int board) {
+  if (!table_.anyBoardActive()) hide();
+  if (board == shownBoard_) RefreshList();
 }

@@ -7,12 +7,19 @@
 
 class QListWidget;
 class QPushButton;
-class THVX_Utility;
 
+namespace hvx {
+class Commissioning;
+class NetworkTable;
+class Selection;
+}  // namespace hvx
+
+// Works on the current board of the selection; follows the commissioning
+// layer's announcements, so nodes added or removed by any caller show here.
 class TSub_NodeConfig : public QWidget {
   Q_OBJECT
  public:
-  explicit TSub_NodeConfig(THVX_Utility &main);
+  TSub_NodeConfig(hvx::NetworkTable &table, hvx::Selection &selection, hvx::Commissioning &c);
 
   // Selects the entry of nodeId in the on-line list, if it is there.
   void selectNode(int nodeId);
@@ -29,7 +36,15 @@ class TSub_NodeConfig : public QWidget {
   void BBtn_RemoveNodeClick();
 
  private:
-  THVX_Utility &main_;
+  void nodeWentOnline(int board, int nodeId);
+  void nodeWentOffline(int board, int nodeId);
+  void boardWentOnline(int board);
+  void boardWentOffline(int board);
+
+  hvx::NetworkTable &table_;
+  hvx::Selection &selection_;
+  hvx::Commissioning &c_;
+  int shownBoard_ = 0;  // the board whose nodes the lists show
 };
 
 #endif

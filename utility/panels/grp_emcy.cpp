@@ -8,7 +8,8 @@
 
 using namespace hvx;
 
-Grp_EMCY::Grp_EMCY(QWidget *parent) : QGroupBox(QStringLiteral("EMCY - Board 00"), parent) {
+Grp_EMCY::Grp_EMCY(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("EMCY - Board 00"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_EMCY"));
   setGeometry(208, 64, 393, 233);
   BBtn_ClearBoardEMCY =

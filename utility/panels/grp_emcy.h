@@ -5,6 +5,8 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QTableView;
 class QPushButton;
 
@@ -15,7 +17,7 @@ class TextListModel;
 class Grp_EMCY : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_EMCY(QWidget *parent);
+  Grp_EMCY(QWidget *parent, const hvx::Context &context);
 
   // Creates the hidden list "List_BoardEMCY%02d" (numbered by detection index).
   QTableView *createBoardList(int detectionIndex, hvx::TextListModel **model);
@@ -25,6 +27,9 @@ class Grp_EMCY : public QGroupBox {
  public slots:
   // Not wired yet: it does nothing.
   void BBtn_ClearBoardEMCYClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

@@ -8,7 +8,8 @@
 
 using namespace hvx;
 
-Grp_NodeEMCY::Grp_NodeEMCY(QWidget *parent) : QGroupBox(QStringLiteral("EMCY - Node 1"), parent) {
+Grp_NodeEMCY::Grp_NodeEMCY(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("EMCY - Node 1"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_NodeEMCY"));
   setGeometry(208, 297, 392, 169);
 

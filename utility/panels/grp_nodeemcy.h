@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -11,7 +13,7 @@ class QPushButton;
 class Grp_NodeEMCY : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_NodeEMCY(QWidget *parent);
+  Grp_NodeEMCY(QWidget *parent, const hvx::Context &context);
 
   QListWidget *List_EMCYMsg;
   QLineEdit *Edit_NewEMCY;
@@ -20,6 +22,9 @@ class Grp_NodeEMCY : public QGroupBox {
  public slots:
   // Not wired to the library yet: it does nothing.
   void BBtn_ChangeEMCYClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

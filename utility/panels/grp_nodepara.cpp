@@ -10,8 +10,8 @@
 
 using namespace hvx;
 
-Grp_NodePara::Grp_NodePara(QWidget *parent)
-    : QGroupBox(QStringLiteral("Guarding and Status setting - Board 1"), parent) {
+Grp_NodePara::Grp_NodePara(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("Guarding and Status setting - Board 1"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_NodePara"));
   setGeometry(208, 64, 393, 401);
 

@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -12,7 +14,7 @@ class QPushButton;
 class Grp_NodePara : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_NodePara(QWidget *parent);
+  Grp_NodePara(QWidget *parent, const hvx::Context &context);
 
   QGroupBox *Grp_SlaveGuard;
   QListWidget *List_GuardNode;
@@ -30,6 +32,9 @@ class Grp_NodePara : public QGroupBox {
   // buttons do nothing rather than pretend.
   void BBtn_SetGuardClick();
   void BBtn_SetStatusClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

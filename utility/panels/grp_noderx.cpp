@@ -9,7 +9,8 @@
 
 using namespace hvx;
 
-Grp_NodeRx::Grp_NodeRx(QWidget *parent) : QGroupBox(QStringLiteral("Rx List - Node 1"), parent) {
+Grp_NodeRx::Grp_NodeRx(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("Rx List - Node 1"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_NodeRx"));
   setGeometry(208, 280, 393, 185);
 

@@ -5,6 +5,8 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QTableView;
 class QPushButton;
 
@@ -16,7 +18,7 @@ class QTabWidget;
 class Grp_NodeRx : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_NodeRx(QWidget *parent);
+  Grp_NodeRx(QWidget *parent, const hvx::Context &context);
 
   QTabWidget *Pag_NodeRxData;
   QWidget *Pag_NodeRxList;
@@ -32,6 +34,9 @@ class Grp_NodeRx : public QGroupBox {
   // Not wired to the library yet: they do nothing.
   void BBtn_NodeRxSendClick();
   void BBtn_ClearNodeRxListClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

@@ -9,7 +9,8 @@
 
 using namespace hvx;
 
-Grp_NodeTx::Grp_NodeTx(QWidget *parent) : QGroupBox(QStringLiteral("Tx List - Node 1"), parent) {
+Grp_NodeTx::Grp_NodeTx(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("Tx List - Node 1"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_NodeTx"));
   setGeometry(208, 280, 393, 185);
 

@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QLineEdit;
 class QTableView;
 class QPushButton;
@@ -15,7 +17,7 @@ class TextListModel;
 class Grp_NodeTx : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_NodeTx(QWidget *parent);
+  Grp_NodeTx(QWidget *parent, const hvx::Context &context);
 
   QLineEdit *TxCountEdit;  // "Message Cnt": line count of the shown list
   QTableView *MsgView;
@@ -25,6 +27,9 @@ class Grp_NodeTx : public QGroupBox {
  public slots:
   // Not wired yet: it does nothing.
   void BBtn_ClearNodeTxListClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

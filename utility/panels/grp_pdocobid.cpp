@@ -8,7 +8,8 @@
 
 using namespace hvx;
 
-Grp_PDOCobId::Grp_PDOCobId(QWidget *parent) : QGroupBox(QStringLiteral("PDO Cob Id"), parent) {
+Grp_PDOCobId::Grp_PDOCobId(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("PDO Cob Id"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_PDOCobId"));
   setGeometry(208, 64, 153, 217);
 

@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -11,7 +13,7 @@ class QPushButton;
 class Grp_PDOCobId : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_PDOCobId(QWidget *parent);
+  Grp_PDOCobId(QWidget *parent, const hvx::Context &context);
 
   QListWidget *List_PDOList;
   QLineEdit *Edit_NewPDO;
@@ -25,6 +27,9 @@ class Grp_PDOCobId : public QGroupBox {
   void BBtn_NewPDOClick();
   void BBtn_ChangePDOClick();
   void BBtn_RemovePDOClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

@@ -8,8 +8,8 @@
 
 using namespace hvx;
 
-Grp_PDOPara::Grp_PDOPara(QWidget *parent)
-    : QGroupBox(QStringLiteral("PDO parameter setup"), parent) {
+Grp_PDOPara::Grp_PDOPara(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("PDO parameter setup"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_PDOPara"));
   setGeometry(368, 64, 233, 217);
 

@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -11,7 +13,7 @@ class QPushButton;
 class Grp_PDOPara : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_PDOPara(QWidget *parent);
+  Grp_PDOPara(QWidget *parent, const hvx::Context &context);
 
   QListWidget *List_TxType;
   QListWidget *List_EventTimer;
@@ -24,6 +26,9 @@ class Grp_PDOPara : public QGroupBox {
   // Not wired to the library yet: they do nothing.
   void BBtn_SetTypeClick();
   void BBtn_SetEventTimerClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

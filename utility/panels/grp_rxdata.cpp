@@ -23,7 +23,8 @@ bool isHexDigit(QChar c) {
 
 }  // namespace
 
-Grp_RxData::Grp_RxData(QWidget *parent) : QGroupBox(QStringLiteral("RxPDO - 0x201"), parent) {
+Grp_RxData::Grp_RxData(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("RxPDO - 0x201"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_RxData"));
   setGeometry(208, 280, 393, 185);
 

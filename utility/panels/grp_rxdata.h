@@ -4,7 +4,9 @@
 #define HVX_UTILITY_PANELS_GRP_RXDATA_H
 
 #include <QGroupBox>
+
 #include <QList>
+#include "common/context.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +21,7 @@ class QTabWidget;
 class Grp_RxData : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_RxData(QWidget *parent);
+  Grp_RxData(QWidget *parent, const hvx::Context &context);
 
   // Makes the eight inputs "Edit_RxD%d" and captions "Lab_RxD%d"; called once
   // by the main window's construction.
@@ -62,6 +64,7 @@ class Grp_RxData : public QGroupBox {
 
  private:
   QLineEdit *focusedInput() const;
+  hvx::Context ctx_;
 };
 
 #endif

@@ -8,7 +8,8 @@
 
 using namespace hvx;
 
-Grp_SYNC::Grp_SYNC(QWidget *parent) : QGroupBox(QStringLiteral("SYNC List - Board 0"), parent) {
+Grp_SYNC::Grp_SYNC(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("SYNC List - Board 0"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_SYNC"));
   setGeometry(208, 64, 393, 217);
 

@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -11,7 +13,7 @@ class QPushButton;
 class Grp_SYNC : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_SYNC(QWidget *parent);
+  Grp_SYNC(QWidget *parent, const hvx::Context &context);
 
   QListWidget *List_SYNCList;
   QLineEdit *Edit_SYNC;
@@ -20,6 +22,9 @@ class Grp_SYNC : public QGroupBox {
  public slots:
   // Not wired to the library yet: it does nothing.
   void BBtn_SYNCClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

@@ -7,8 +7,8 @@
 
 using namespace hvx;
 
-Grp_SYNCCobId::Grp_SYNCCobId(QWidget *parent)
-    : QGroupBox(QStringLiteral("SYNC CobId - Node 1"), parent) {
+Grp_SYNCCobId::Grp_SYNCCobId(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("SYNC CobId - Node 1"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_SYNCCobId"));
   setGeometry(208, 288, 393, 81);
 

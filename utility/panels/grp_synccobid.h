@@ -4,13 +4,15 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QLineEdit;
 class QPushButton;
 
 class Grp_SYNCCobId : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_SYNCCobId(QWidget *parent);
+  Grp_SYNCCobId(QWidget *parent, const hvx::Context &context);
 
   QLineEdit *Edit_NewSYNC;
   QPushButton *BBtn_ChangeSYNC;
@@ -18,6 +20,9 @@ class Grp_SYNCCobId : public QGroupBox {
  public slots:
   // Not wired to the library yet: it does nothing.
   void BBtn_ChangeSYNCClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

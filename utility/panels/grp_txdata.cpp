@@ -9,7 +9,8 @@
 
 using namespace hvx;
 
-Grp_TxData::Grp_TxData(QWidget *parent) : QGroupBox(QStringLiteral("TxPDO - 0x181"), parent) {
+Grp_TxData::Grp_TxData(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("TxPDO - 0x181"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_TxData"));
   setGeometry(208, 280, 393, 185);
 

@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include "common/context.h"
+
 class QLineEdit;
 class QTableView;
 class QPushButton;
@@ -15,7 +17,7 @@ class TextListModel;
 class Grp_TxData : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_TxData(QWidget *parent);
+  Grp_TxData(QWidget *parent, const hvx::Context &context);
 
   QLineEdit *CountEdit;  // "Message Cnt": line count of the shown list
   QTableView *MsgView;
@@ -27,6 +29,9 @@ class Grp_TxData : public QGroupBox {
   // Not wired to the library yet: they do nothing.
   void BBtn_RtrSendClick();
   void BBtn_ClearTxDataClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

@@ -10,7 +10,8 @@
 
 using namespace hvx;
 
-Grp_RxSDO::Grp_RxSDO(QWidget *parent) : QGroupBox(QStringLiteral("RxSDO - Node 1"), parent) {
+Grp_RxSDO::Grp_RxSDO(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("RxSDO - Node 1"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_RxSDO"));
   setGeometry(0, 0, 393, 185);
 
@@ -68,8 +69,8 @@ void Grp_RxSDO::BBtn_ClearRxSDOClick() {}
 void Grp_RxSDO::OnSDOListClick() {}
 void Grp_RxSDO::BBtn_SDOSendClick() {}
 
-Grp_TxSDO::Grp_TxSDO(QWidget *parent)
-    : QGroupBox(QStringLiteral("Response List - Node 1"), parent) {
+Grp_TxSDO::Grp_TxSDO(QWidget *parent, const Context &context)
+    : QGroupBox(QStringLiteral("Response List - Node 1"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_TxSDO"));
   setGeometry(0, 185, 393, 185);
 
@@ -90,7 +91,8 @@ Grp_TxSDO::Grp_TxSDO(QWidget *parent)
 
 void Grp_TxSDO::BBtn_ClearTxSDOClick() {}
 
-Pag_PDOSDO::Pag_PDOSDO(QWidget *parent) : QTabWidget(parent) {
+Pag_PDOSDO::Pag_PDOSDO(QWidget *parent, const Context &context)
+    : QTabWidget(parent), ctx_(context) {
   setObjectName(QStringLiteral("Pag_PDOSDO"));
   setGeometry(202, 64, 401, 401);
   SdoPage = new QWidget;
@@ -99,6 +101,6 @@ Pag_PDOSDO::Pag_PDOSDO(QWidget *parent) : QTabWidget(parent) {
   PdoPage->setObjectName(QStringLiteral("Pag_PDO"));
   addTab(SdoPage, QStringLiteral("SDO Communication (Hex)"));
   addTab(PdoPage, QStringLiteral("PDO Communication (Hex)"));
-  RxSDO = new Grp_RxSDO(SdoPage);
-  TxSDO = new Grp_TxSDO(SdoPage);
+  RxSDO = new Grp_RxSDO(SdoPage, context);
+  TxSDO = new Grp_TxSDO(SdoPage, context);
 }

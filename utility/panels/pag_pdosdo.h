@@ -4,7 +4,9 @@
 #define HVX_UTILITY_PANELS_PAG_PDOSDO_H
 
 #include <QGroupBox>
+
 #include <QTabWidget>
+#include "common/context.h"
 
 class QLineEdit;
 class QTableView;
@@ -17,7 +19,7 @@ class TextListModel;
 class Grp_RxSDO : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_RxSDO(QWidget *parent);
+  Grp_RxSDO(QWidget *parent, const hvx::Context &context);
 
   QLineEdit *Edit_Index;
   QLineEdit *Edit_SubIndex;
@@ -48,12 +50,15 @@ class Grp_RxSDO : public QGroupBox {
   void BBtn_ClearRxSDOClick();
   void OnSDOListClick();
   void BBtn_SDOSendClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 class Grp_TxSDO : public QGroupBox {
   Q_OBJECT
  public:
-  explicit Grp_TxSDO(QWidget *parent);
+  Grp_TxSDO(QWidget *parent, const hvx::Context &context);
 
   QTableView *ResponseView;  // the node's response list
   hvx::TextListModel *ResponseModel;
@@ -61,17 +66,23 @@ class Grp_TxSDO : public QGroupBox {
 
  public slots:
   void BBtn_ClearTxSDOClick();
+
+ private:
+  hvx::Context ctx_;
 };
 
 class Pag_PDOSDO : public QTabWidget {
   Q_OBJECT
  public:
-  explicit Pag_PDOSDO(QWidget *parent);
+  Pag_PDOSDO(QWidget *parent, const hvx::Context &context);
 
   QWidget *SdoPage;  // "SDO Communication (Hex)"
   QWidget *PdoPage;  // "PDO Communication (Hex)"
   Grp_RxSDO *RxSDO;
   Grp_TxSDO *TxSDO;
+
+ private:
+  hvx::Context ctx_;
 };
 
 #endif

@@ -57,9 +57,9 @@ TEST(UtilityOnTheSoftwareBoard, BoardNodesSubtreesAndReceivedMessages) {
   NoDialogs dialogs;
   setDialogs(&dialogs);
   auto table = std::make_unique<NetworkTable>();
-  UtilityGlobals globals;
   {
-    UtilityWindows w(*table, globals);
+    UtilityWindows w(*table);
+    NetworkTree *tree = w.main->tree();
     EXPECT_EQ(table->board(5).Detected, 1);
     EXPECT_EQ(table->board(2).Detected, 1);
 
@@ -76,14 +76,16 @@ TEST(UtilityOnTheSoftwareBoard, BoardNodesSubtreesAndReceivedMessages) {
 
     const NodeRecord &digital = table->node(5, 1);
     const NodeRecord &mixed = table->node(5, 3);
-    ASSERT_NE(digital.TreeNode, nullptr);
-    ASSERT_NE(mixed.TreeNode, nullptr);
-    EXPECT_EQ(digital.TreeNode->text(0), QStringLiteral("Node 1: HVX Digital I/O 16/16"));
-    EXPECT_EQ(mixed.TreeNode->text(0), QStringLiteral("Node 3: HVX Mixed I/O"));
+    const QTreeWidgetItem *digitalItem = tree->itemOf(TreeTarget::nodeItem(5, 1));
+    const QTreeWidgetItem *mixedItem = tree->itemOf(TreeTarget::nodeItem(5, 3));
+    ASSERT_NE(digitalItem, nullptr);
+    ASSERT_NE(mixedItem, nullptr);
+    EXPECT_EQ(digitalItem->text(0), QStringLiteral("Node 1: HVX Digital I/O 16/16"));
+    EXPECT_EQ(mixedItem->text(0), QStringLiteral("Node 3: HVX Mixed I/O"));
     EXPECT_EQ(digital.DiCount, 2);
     EXPECT_EQ(digital.DoCount, 2);
     EXPECT_EQ(mixed.AiCount, 2);
-    const QStringList properties = children(digital.TreeNode);
+    const QStringList properties = children(digitalItem);
     ASSERT_EQ(properties.size(), 4);
     EXPECT_TRUE(properties[0].startsWith(QStringLiteral("CSYNC ID: 0x")));
     EXPECT_TRUE(properties[1].startsWith(QStringLiteral("EMCY ID: 0x")));
@@ -91,8 +93,9 @@ TEST(UtilityOnTheSoftwareBoard, BoardNodesSubtreesAndReceivedMessages) {
     EXPECT_EQ(properties[3], QStringLiteral("Tx PDO:"));
     EXPECT_GE(digital.TxPdoCount, 1);
     EXPECT_GE(digital.RxPdoCount, 1);
-    EXPECT_EQ(children(digital.TxFolderNode).size(), digital.TxPdoCount);
-    for (const QString &pdo : children(digital.TxFolderNode)) {
+    const QTreeWidgetItem *txFolder = tree->itemOf({TreeLevel::TxFolder, 5, 1, kNoPdoSlot});
+    EXPECT_EQ(children(txFolder).size(), digital.TxPdoCount);
+    for (const QString &pdo : children(txFolder)) {
       EXPECT_TRUE(QRegularExpression(QStringLiteral("^0x[0-9A-F]+$")).match(pdo).hasMatch());
     }
     // The digital node maps its input groups into its first transmit PDO.

@@ -1,0 +1,35 @@
+#include "model/node_state_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace hvx {
+namespace {
+
+TEST(NodeStateLines, NodeAndGuardingLines) {
+  EXPECT_EQ(nodeLine(3), "    Node 003");
+  EXPECT_EQ(nodeLine(17), "    Node 017");
+  EXPECT_EQ(nodeLine(127), "    Node 127");
+  EXPECT_EQ(guardTimeLine(17, 500), "Node 017 - 00500 ms");
+  EXPECT_EQ(guardTimeLine(1, 65535), "Node 001 - 65535 ms");
+}
+
+TEST(NodeStateLines, StateLineForEveryKindOfState) {
+  EXPECT_EQ(nodeStateLine(17, 4), "Node 017 - Stop Status");
+  EXPECT_EQ(nodeStateLine(17, 5), "Node 017 - Operational");
+  EXPECT_EQ(nodeStateLine(17, 127), "Node 017 - Pre-Operational");
+  EXPECT_EQ(nodeStateLine(17, 0), "Node 017 - Boot-up");
+  EXPECT_EQ(nodeStateLine(17, 200), "Node 017 - State 200");
+  for (int s = 0; s < 256; ++s) {
+    EXPECT_EQ(isRecordedNmtState(static_cast<std::uint8_t>(s)), s == 4 || s == 5 || s == 127) << s;
+  }
+}
+
+TEST(NodeStateLines, GuardTimeKeepsItsLow16Bits) {
+  EXPECT_EQ(guardTimeOf(70000), 4464);
+  EXPECT_EQ(guardTimeOf(65535), 65535);
+  EXPECT_EQ(guardTimeOf(65536), 0);
+  EXPECT_EQ(guardTimeOf(-1), 65535);
+}
+
+}  // namespace
+}  // namespace hvx

@@ -1,0 +1,41 @@
+#include "support/recording_dialogs.h"
+
+using namespace hvx;
+
+RecordingDialogs::RecordingDialogs() : previous_(setDialogs(this)) {}
+
+RecordingDialogs::~RecordingDialogs() {
+  setDialogs(previous_);
+}
+
+void RecordingDialogs::message(const QString &text, const QString &caption, MessageIcon icon,
+                               QWidget *) {
+  messages.push_back({text, caption, icon});
+}
+
+bool RecordingDialogs::askYesNo(const QString &text, const QString &caption, QWidget *) {
+  questions.push_back({text, caption, MessageIcon::None});
+  if (answers.empty()) return true;
+  const bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+QString RecordingDialogs::openFileName(QWidget *, const QString &) {
+  return {};
+}
+
+QString RecordingDialogs::saveFileName(QWidget *, const QString &) {
+  return {};
+}
+
+void RecordingDialogs::applicationError(const QString &text) {
+  applicationErrors << text;
+}
+
+QStringList RecordingDialogs::texts() const {
+  QStringList result;
+  for (const Shown &m : messages)
+    result << m.text;
+  return result;
+}

@@ -1,0 +1,44 @@
+// A dialog seam for tests: records every box and answers Yes/No questions
+// from a script (Yes when the script is empty). No widgets.
+#ifndef HVX_TESTS_UTILITY_SUPPORT_RECORDING_DIALOGS_H
+#define HVX_TESTS_UTILITY_SUPPORT_RECORDING_DIALOGS_H
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "dialogs/dialogs.h"
+
+class RecordingDialogs : public hvx::Dialogs {
+ public:
+  struct Shown {
+    QString text;
+    QString caption;
+    hvx::MessageIcon icon = hvx::MessageIcon::None;
+  };
+
+  // Installs itself for its lifetime.
+  RecordingDialogs();
+  ~RecordingDialogs() override;
+
+  void message(const QString &text, const QString &caption, hvx::MessageIcon icon,
+               QWidget *owner) override;
+  bool askYesNo(const QString &text, const QString &caption, QWidget *owner) override;
+  QString openFileName(QWidget *owner, const QString &filter) override;
+  QString saveFileName(QWidget *owner, const QString &filter) override;
+  void applicationError(const QString &text) override;
+
+  // The texts of the message boxes shown so far.
+  QStringList texts() const;
+
+  std::vector<Shown> messages;
+  std::vector<Shown> questions;
+  QStringList applicationErrors;
+  std::deque<bool> answers;
+
+ private:
+  hvx::Dialogs *previous_ = nullptr;
+};
+
+#endif

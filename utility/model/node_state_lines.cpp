@@ -1,0 +1,28 @@
+#include "model/node_state_lines.h"
+
+namespace hvx {
+
+QString nodeLine(int nodeId) {
+  return QString::asprintf("    Node %03d", nodeId);
+}
+
+QString guardTimeLine(int nodeId, std::uint16_t guardTimeMs) {
+  return QString::asprintf("Node %03d - %05d ms", nodeId, static_cast<int>(guardTimeMs));
+}
+
+QString nodeStateLine(int nodeId, std::uint8_t state) {
+  switch (state) {
+    case kNmtStopped:
+      return QString::asprintf("Node %03d - Stop Status", nodeId);
+    case kNmtOperational:
+      return QString::asprintf("Node %03d - Operational", nodeId);
+    case kNmtPreOperational:
+      return QString::asprintf("Node %03d - Pre-Operational", nodeId);
+    case 0:
+      return QString::asprintf("Node %03d - Boot-up", nodeId);
+    default:
+      return QString::asprintf("Node %03d - State %d", nodeId, static_cast<int>(state));
+  }
+}
+
+}  // namespace hvx

@@ -1,0 +1,46 @@
+// Lines of the guarding and node-state panel, and the NMT values it sends.
+//
+// Thread contract: pure functions, callable from any thread.
+#ifndef HVX_UTILITY_MODEL_NODE_STATE_LINES_H
+#define HVX_UTILITY_MODEL_NODE_STATE_LINES_H
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+#include "model/network_table.h"
+
+namespace hvx {
+
+// Life-time factor sent with every guard time: a node missing three guard
+// periods in a row counts as lost.
+constexpr std::uint8_t kGuardLifeTimeFactor = 3;
+
+// NMT command specifiers of the state choice box, by item position:
+// "Operational", "Pre-Operational", "Stop Mode", "Reset Node".
+constexpr std::array<std::uint8_t, 4> kNmtCommands{1, 128, 2, 129};
+
+// Left-hand line of both halves: "    Node %03d" (four spaces).
+QString nodeLine(int nodeId);
+
+// Guarding line: "Node %03d - %05d ms".
+QString guardTimeLine(int nodeId, std::uint16_t guardTimeMs);
+
+// State line: "Node %03d - Stop Status" (4), "- Operational" (5),
+// "- Pre-Operational" (127), "- Boot-up" (0), otherwise "- State %d".
+QString nodeStateLine(int nodeId, std::uint8_t state);
+
+// States the node record keeps: stopped, operational and pre-operational.
+constexpr bool isRecordedNmtState(std::uint8_t state) {
+  return state == kNmtStopped || state == kNmtOperational || state == kNmtPreOperational;
+}
+
+// A typed guard time keeps its low 16 bits (70000 becomes 4464).
+constexpr std::uint16_t guardTimeOf(std::int32_t typed) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(typed) & 0xFFFFu);
+}
+
+}  // namespace hvx
+
+#endif

@@ -1,0 +1,48 @@
+// Rules of the PDO operations that do not depend on a window: where a new
+// PDO is offered, the direction byte the library takes, how transmission
+// type and event timer affect each other, and what freeing a slot clears.
+//
+// Thread contract: pure functions on records of the user-interface thread.
+#ifndef HVX_UTILITY_MODEL_PDO_RULES_H
+#define HVX_UTILITY_MODEL_PDO_RULES_H
+
+#include <cstdint>
+
+#include "model/network_table.h"
+
+namespace hvx {
+
+// A new PDO is offered to the communication parameter objects 0x1400 + i
+// (receive) or 0x1800 + i (transmit), i = 0 .. kInstallAttempts - 1, in turn.
+constexpr int kInstallAttempts = 16;
+constexpr std::uint16_t installIndex(PdoDirection direction, int attempt) {
+  return static_cast<std::uint16_t>((direction == PdoDirection::Rx ? 0x1400 : 0x1800) + attempt);
+}
+
+// Direction byte of the library's PDO calls: 0 receive, 1 transmit.
+constexpr std::uint8_t directionCode(PdoDirection direction) {
+  return direction == PdoDirection::Rx ? 0 : 1;
+}
+
+// Transmission type of an event-driven PDO, set when an event timer starts.
+constexpr std::uint8_t kTxTypeEvent = 0xFF;
+
+// Record update after the slave took a transmission type: TxType = type, and
+// a transmit PDO with a type other than 0 loses its event timer. True when
+// the event timer was cleared.
+bool applyTxType(PdoRecord &pdo, PdoDirection direction, std::uint8_t type);
+
+// Record update after the slave took an event timer: EventTimer = ms, and a
+// transmit PDO with a timer other than 0 becomes event-driven (0xFF). True
+// when the transmission type was changed so.
+bool applyEventTimer(PdoRecord &pdo, PdoDirection direction, std::uint16_t ms);
+
+// Frees a used slot after the slave dropped its PDO: entries 0 .. EntryCount
+// - 1 are zeroed (those beyond stay as they are), EntryCount and CobId become
+// 0, the slot's lists are destroyed and its tree reference cleared. The
+// node's PDO count is the caller's.
+void releasePdoSlot(PdoRecord &pdo);
+
+}  // namespace hvx
+
+#endif
