@@ -5,9 +5,9 @@
 // 1000 K and at 125 K bps.
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QtTest/QTest>
 #include <cstdio>
