@@ -45,8 +45,8 @@ TEST_F(UtilityTest, FirstActivationLeavesTheStartLookAndShowsTheBoardView) {
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 05"));
   EXPECT_TRUE(main->NodePara->isVisible());
   EXPECT_EQ(main->NodePara->title(), QStringLiteral("Guarding and Status setting - Board 5"));
-  EXPECT_TRUE(table->board(5).ReceiveThread->isPolling());
-  EXPECT_FALSE(table->board(2).ReceiveThread->isPolling());
+  EXPECT_TRUE(w->commissioning->receiveWorker(5)->isPolling());
+  EXPECT_FALSE(w->commissioning->receiveWorker(2)->isPolling());
 }
 
 TEST_F(UtilityTest, ClosingPutsTheEntryBackInSortedPlaceAndPausesTheWorker) {
@@ -57,7 +57,7 @@ TEST_F(UtilityTest, ClosingPutsTheEntryBackInSortedPlaceAndPausesTheWorker) {
   EXPECT_TRUE(lines(w->board->List_enBoard).isEmpty());
   EXPECT_EQ(table->board(5).Active, 0);
   EXPECT_EQ(table->board(5).BaudIndex, 0);
-  EXPECT_FALSE(table->board(5).ReceiveThread->isPolling());
+  EXPECT_FALSE(w->commissioning->receiveWorker(5)->isPolling());
   EXPECT_EQ(fake_halvex::callsTo("HALVEX_ShutdownMaster").at(0).args[0], 5);
   EXPECT_EQ(fake_halvex::callsTo("HALVEX_CloseBoard").at(0).args[0], 5);
 }

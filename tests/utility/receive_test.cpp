@@ -88,7 +88,7 @@ TEST_F(ReceiveTest, ClosingTheBoardWhileMessagesArriveIsSafe) {
     fake_halvex::queuePdo(5, message(0x281, {1}, i));
   QTest::qWait(5);
   closeBoard(5);
-  EXPECT_FALSE(table->board(5).ReceiveThread->isPolling());
+  EXPECT_FALSE(w->commissioning->receiveWorker(5)->isPolling());
   EXPECT_EQ(main->TxData->MsgModel->list(), nullptr);
   EXPECT_EQ(node(5, 3).TxMsgList, nullptr);
   const std::size_t pending = fake_halvex::pendingPdo(5);

@@ -39,8 +39,8 @@ TEST_F(UtilityTest, BoardsAreStoredBySwitchNumberAndTheirEmcyListsByDetectionInd
   EXPECT_EQ(main->boardEmcyView(7)->objectName(), QStringLiteral("List_BoardEMCY02"));
   EXPECT_EQ(main->boardEmcyView(5)->parentWidget(), main->EMCY);
   EXPECT_TRUE(main->boardEmcyView(5)->isHidden());
-  EXPECT_NE(table->board(7).ReceiveThread, nullptr);
-  EXPECT_FALSE(table->board(7).ReceiveThread->isPolling());
+  EXPECT_NE(w->commissioning->receiveWorker(7), nullptr);
+  EXPECT_FALSE(w->commissioning->receiveWorker(7)->isPolling());
   EXPECT_EQ(lines(w->board->List_disBoard), (QStringList{"Board 02", "Board 05", "Board 07"}));
 }
 

@@ -36,7 +36,6 @@ void Commissioning::start() {
     if (!table_.detectBoard(switchNo)) continue;
     detected_.append({i, switchNo});
     workers_[switchNo] = std::make_unique<TReceiveThread>(switchNo, table_, source);
-    table_.board(switchNo).ReceiveThread = workers_[switchNo].get();
   }
 }
 

@@ -87,19 +87,7 @@ void NodeOperations::build(int board, int nodeId) {
     showError(QStringLiteral("Get COB ID info failure"), facts.cobIdResult);
     return;
   }
-  node.SyncCobId = facts.syncCobId;
-  node.EmcyCobId = facts.emcyCobId;
-  for (PdoDirection side : {PdoDirection::Rx, PdoDirection::Tx}) {
-    const bool rx = side == PdoDirection::Rx;
-    const std::uint8_t count = limitedCount(rx ? facts.rxCount : facts.txCount, side);
-    node.pdoCount(side) = count;
-    for (int k = 0; k < count; ++k) {
-      placePdo(board, nodeId, side, k, rx ? facts.rx[k] : facts.tx[k]);
-      NetworkTable::createPdoLists(node.pdos(side)[k], side);
-    }
-  }
-  node.Described = 1;
-  emit c_.nodeDiscovered(board, nodeId);
+  storeCobIds(board, nodeId, facts);
 }
 
 void NodeOperations::refresh(int board, int nodeId) {
@@ -115,6 +103,12 @@ void NodeOperations::refresh(int board, int nodeId) {
     showError(QStringLiteral("Get COB ID info failure"), facts.cobIdResult);
     return;
   }
+  storeCobIds(board, nodeId, facts);
+  c_.selection().reshow();
+}
+
+void NodeOperations::storeCobIds(int board, int nodeId, const NodeFacts &facts) {
+  NodeRecord &node = c_.table().node(board, nodeId);
   node.SyncCobId = facts.syncCobId;
   node.EmcyCobId = facts.emcyCobId;
   for (PdoDirection side : {PdoDirection::Rx, PdoDirection::Tx}) {
@@ -124,7 +118,8 @@ void NodeOperations::refresh(int board, int nodeId) {
     const std::uint16_t *reported = rx ? facts.rx.data() : facts.tx.data();
     const std::uint16_t *reportedEnd = reported + count;
     auto &pdos = node.pdos(side);
-    // Slots in use: placed again while still reported, freed otherwise.
+    // Slots in use (a refresh): placed again while still reported, their
+    // lists kept; freed otherwise.
     for (int slot = 0; slot < kPdoSlotCount; ++slot) {
       if (!pdos[slot].used()) continue;
       if (std::find(reported, reportedEnd, pdos[slot].CobId) != reportedEnd) {
@@ -133,7 +128,8 @@ void NodeOperations::refresh(int board, int nodeId) {
         NetworkTable::freePdoSlot(pdos[slot]);
       }
     }
-    // New COB-IDs, in report order, into the lowest free slots.
+    // New COB-IDs, in report order, into the lowest free slots (a build
+    // thus fills slots 0, 1, 2, ...), with fresh lists.
     for (const std::uint16_t *cobId = reported; cobId != reportedEnd; ++cobId) {
       if (*cobId == 0 || NetworkTable::pdoSlotByCobId(node, side, *cobId) != kNoPdoSlot) continue;
       const int slot = NetworkTable::firstFreePdoSlot(node, side);
@@ -144,7 +140,6 @@ void NodeOperations::refresh(int board, int nodeId) {
   }
   node.Described = 1;
   emit c_.nodeDiscovered(board, nodeId);
-  c_.selection().reshow();
 }
 
 }  // namespace hvx

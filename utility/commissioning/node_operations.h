@@ -10,6 +10,7 @@
 namespace hvx {
 
 class Commissioning;
+struct NodeFacts;
 
 class NodeOperations {
  public:
@@ -39,6 +40,11 @@ class NodeOperations {
   void placePdo(int board, int nodeId, PdoDirection side, int slot, std::uint16_t cobId);
 
  private:
+  // The COB-ID report into the records: SYNC and EMCY COB-IDs, PDO counts
+  // (at most 32, with a warning), slots kept, freed or filled; then
+  // Described and nodeDiscovered.
+  void storeCobIds(int board, int nodeId, const NodeFacts &facts);
+
   Commissioning &c_;
 };
 

@@ -22,7 +22,6 @@ void NetworkTable::initialState() {
     board.BaudIndex = 0;
     board.EmcyList.reset();
     board.SyncSlots = {};
-    board.ReceiveThread = nullptr;
     for (NodeRecord &node : board.Nodes)
       node = NodeRecord{};
   }

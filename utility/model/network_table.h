@@ -37,8 +37,6 @@
 
 namespace hvx {
 
-class TReceiveThread;
-
 constexpr int kBoardCount = 16;
 constexpr int kNodeCount = 128;
 constexpr int kPdoSlotCount = 32;
@@ -134,8 +132,6 @@ struct BoardRecord {
   std::unique_ptr<TextList> EmcyList;
   std::array<SyncSlot, kSyncSlotCount> SyncSlots{};
   std::array<NodeRecord, kNodeCount> Nodes;
-  // The board's receive worker; owned by the program (see TReceiveThread).
-  TReceiveThread *ReceiveThread = nullptr;
 };
 
 class NetworkTable {
