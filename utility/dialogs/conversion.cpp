@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "dialogs/dialogs.h"
+
 namespace hvx {
 
 ConversionError::ConversionError(const QString &text)
@@ -35,6 +37,16 @@ int32_t strToInt(const QString &text) {
   if (value < INT32_MIN || (base == 10 && value > INT32_MAX) || value > 0xFFFFFFFFLL)
     throw ConversionError(text);
   return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+bool runConverting(const std::function<void()> &handler) {
+  try {
+    handler();
+    return true;
+  } catch (const ConversionError &e) {
+    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
+    return false;
+  }
 }
 
 }  // namespace hvx

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 namespace hvx {
@@ -19,6 +20,11 @@ class ConversionError : public std::runtime_error {
 // Decimal, or hexadecimal with a "0x" / "$" prefix; surrounding spaces are not
 // allowed. The value must fit in 32 signed bits.
 int32_t strToInt(const QString &text);
+
+// Runs a handler that converts typed text. A ConversionError ends it and is
+// shown through the application's error dialog, so it never unwinds through
+// Qt's event delivery. False when that happened.
+bool runConverting(const std::function<void()> &handler);
 
 }  // namespace hvx
 

@@ -91,8 +91,8 @@ class THVX_Utility : public QWidget {
   void OnDblTreeClick();
   // A right-button press selected an item without running the handler.
   void OnMouseRightDown();
-  // EMCY collection is not wired yet; the timer runs while a board is on
-  // line and its handler does nothing.
+  // EMCY collection: every active board's waiting messages into the boards'
+  // and nodes' lists; runs every 500 ms while a board is on line.
   void Timer_EMCYTimer();
 
   void BBtn_BoardClick();

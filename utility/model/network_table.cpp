@@ -117,9 +117,11 @@ void NetworkTable::freePdoSlot(PdoRecord &pdo) {
   pdo.DataLength = 0;
   pdo.MsgList.reset();
   pdo.HistoryList.reset();
+  pdo.MsgExtent = 0;
 }
 
 void NetworkTable::createPdoLists(PdoRecord &pdo, PdoDirection direction) {
+  pdo.MsgExtent = 0;
   if (direction == PdoDirection::Rx) {
     pdo.MsgList = newList(TextList::Order::Unsorted);
     pdo.HistoryList = newList(TextList::Order::Unsorted);

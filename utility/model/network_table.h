@@ -69,6 +69,8 @@ struct PdoRecord {
   // Receive PDOs: prepared messages (unsorted). Transmit PDOs: received
   // messages (sorted); its count is the "Message Cnt" display.
   std::unique_ptr<TextList> MsgList;
+  // Receive PDOs: horizontal extent of MsgList in pixels (list_extent.h).
+  int MsgExtent = 0;
 
   bool used() const { return CobId != 0; }
 };
