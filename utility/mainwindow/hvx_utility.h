@@ -118,8 +118,8 @@ class THVX_Utility : public QWidget {
   void showNodeView();
   void showSyncView();
   void showEmcyView();
-  void showRxFolderView();
-  void showTxFolderView();
+  // A node's "Rx PDO:" or "Tx PDO:" folder: COB-ID, parameter and message lists.
+  void showFolderView(hvx::PdoDirection side);
   // A receive or transmit PDO: COB-ID list, mapping panel, message panel.
   void showPdoView(hvx::PdoDirection side, int slot);
   // The node record of CurrentBoard / CurrentNode.

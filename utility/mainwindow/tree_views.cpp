@@ -1,4 +1,5 @@
 // The tree selection handler and its views: what each kind of tree item shows.
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -6,6 +7,7 @@
 
 #include "commissioning/commissioning.h"
 #include "commissioning/node_operations.h"
+#include "common/list_selection.h"
 #include "dialogs/dialogs.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
@@ -67,10 +69,10 @@ void THVX_Utility::OnTreeClick() {
       showEmcyView();
       break;
     case TreeLevel::RxFolder:
-      showRxFolderView();
+      showFolderView(PdoDirection::Rx);
       break;
     case TreeLevel::TxFolder:
-      showTxFolderView();
+      showFolderView(PdoDirection::Tx);
       break;
     case TreeLevel::RxPdo:
       showPdoView(PdoDirection::Rx, target.slot);
@@ -161,59 +163,39 @@ void THVX_Utility::showEmcyView() {
   NodeEMCY->show();
 }
 
-void THVX_Utility::showRxFolderView() {
+void THVX_Utility::showFolderView(PdoDirection side) {
+  const bool rx = side == PdoDirection::Rx;
   PDOCobId->List_PDOList->clear();
   PDOPara->List_TxType->clear();
   PDOPara->List_EventTimer->clear();
-  PDOPara->BBtn_SetEventTimer->setEnabled(false);
-  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", selection_.node()));
-  NodeRx->setTitle(QString::asprintf("Rx List - Node %d", selection_.node()));
+  PDOPara->BBtn_SetEventTimer->setEnabled(!rx);
+  PDOCobId->setTitle(QString::asprintf(rx ? "Rx PDO Cob Id (Node %d)" : "Tx PDO Cob Id (Node %d)",
+                                       selection_.node()));
+  QGroupBox *list = rx ? static_cast<QGroupBox *>(NodeRx) : static_cast<QGroupBox *>(NodeTx);
+  list->setTitle(
+      QString::asprintf(rx ? "Rx List - Node %d" : "Tx List - Node %d", selection_.node()));
 
   NodeRecord &node = currentNode();
-  QStringList lines;
+  const auto &pdos = node.pdos(side);
   int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < node.RxPdoCount; ++slot) {
-    const PdoRecord &pdo = node.RxPdo[slot];
+  for (int slot = 0; slot < kPdoSlotCount && seen < node.pdoCount(side); ++slot) {
+    const PdoRecord &pdo = pdos[slot];
     if (!pdo.used()) continue;
     ++seen;
-    PDOCobId->List_PDOList->addItem(pdoListLine(pdo.CobId));
+    addEntry(PDOCobId->List_PDOList, pdoListLine(pdo.CobId), slot);
     PDOPara->List_TxType->addItem(txTypeLine(pdo.CobId, pdo.TxType));
-    if (pdo.MsgList) lines += pdo.MsgList->lines();
+    if (!rx) PDOPara->List_EventTimer->addItem(eventTimerLine(pdo.CobId, pdo.EventTimer));
   }
-  // The node's Msg List offers the prepared messages of all its receive PDOs.
-  if (node.RxMsgList) {
-    node.RxMsgList->clear();
-    for (const QString &line : lines)
-      node.RxMsgList->add(line);
+  if (rx) {
+    // The node's Msg List offers the prepared messages of all its receive PDOs.
+    NetworkTable::gatherRxMessages(node);
+    NodeRx->MsgModel->setList(node.RxMsgList.get());
+    NodeRx->HistoryModel->setList(node.RxHistoryList.get());
+  } else {
+    NodeTx->MsgModel->setList(node.TxMsgList.get());
   }
-  NodeRx->MsgModel->setList(node.RxMsgList.get());
-  NodeRx->HistoryModel->setList(node.RxHistoryList.get());
   PDOCobId->show();
-  NodeRx->show();
-  PDOPara->show();
-}
-
-void THVX_Utility::showTxFolderView() {
-  PDOCobId->List_PDOList->clear();
-  PDOPara->List_TxType->clear();
-  PDOPara->List_EventTimer->clear();
-  PDOPara->BBtn_SetEventTimer->setEnabled(true);
-  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", selection_.node()));
-  NodeTx->setTitle(QString::asprintf("Tx List - Node %d", selection_.node()));
-
-  NodeRecord &node = currentNode();
-  int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < node.TxPdoCount; ++slot) {
-    const PdoRecord &pdo = node.TxPdo[slot];
-    if (!pdo.used()) continue;
-    ++seen;
-    PDOCobId->List_PDOList->addItem(pdoListLine(pdo.CobId));
-    PDOPara->List_TxType->addItem(txTypeLine(pdo.CobId, pdo.TxType));
-    PDOPara->List_EventTimer->addItem(eventTimerLine(pdo.CobId, pdo.EventTimer));
-  }
-  NodeTx->MsgModel->setList(node.TxMsgList.get());
-  PDOCobId->show();
-  NodeTx->show();
+  list->show();
   PDOPara->show();
 }
 
@@ -229,7 +211,7 @@ void fillPdoList(QListWidget *list, const NodeRecord &node, PdoDirection directi
   for (int slot = 0; slot < kPdoSlotCount && seen < node.pdoCount(direction); ++slot) {
     if (!pdos[slot].used()) continue;
     ++seen;
-    list->addItem(pdoListLine(pdos[slot].CobId));
+    addEntry(list, pdoListLine(pdos[slot].CobId), slot);
     if (pdos[slot].CobId == selectedCobId) list->setCurrentRow(list->count() - 1);
   }
 }
