@@ -122,10 +122,10 @@ class THVX_Utility : public QWidget {
   void showNodeView();
   void showSyncView();
   void showEmcyView();
-  void showRxFolderView();
-  void showTxFolderView();
-  void showRxPdoView(QTreeWidgetItem *item, int slot);
-  void showTxPdoView(QTreeWidgetItem *item, int slot);
+  // A node's "Rx PDO:" or "Tx PDO:" folder: COB-ID, parameter and message lists.
+  void showFolderView(hvx::PdoDirection side);
+  // A receive or transmit PDO: COB-ID list, mapping panel, message panel.
+  void showPdoView(hvx::PdoDirection side, int slot);
   // The node record of CurrentBoard / CurrentNode.
   hvx::NodeRecord &currentNode();
 

@@ -1,4 +1,5 @@
 // The tree selection handler and its views: what each kind of tree item shows.
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -6,9 +7,14 @@
 
 #include "commissioning/commissioning.h"
 #include "commissioning/node_operations.h"
+#include "common/list_selection.h"
 #include "dialogs/dialogs.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
+#include "model/line_format.h"
+#include "model/node_state_lines.h"
+#include "model/pdo_lines.h"
+#include "model/pdo_mapping.h"
 #include "model/sync_list.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
@@ -63,16 +69,16 @@ void THVX_Utility::OnTreeClick() {
       showEmcyView();
       break;
     case TreeLevel::RxFolder:
-      showRxFolderView();
+      showFolderView(PdoDirection::Rx);
       break;
     case TreeLevel::TxFolder:
-      showTxFolderView();
+      showFolderView(PdoDirection::Tx);
       break;
     case TreeLevel::RxPdo:
-      showRxPdoView(item, target.slot);
+      showPdoView(PdoDirection::Rx, target.slot);
       break;
     case TreeLevel::TxPdo:
-      showTxPdoView(item, target.slot);
+      showPdoView(PdoDirection::Tx, target.slot);
       break;
     case TreeLevel::None:
       break;
@@ -100,24 +106,12 @@ void THVX_Utility::showBoardView(int boardNo) {
   for (int id = 0; id < kNodeCount; ++id) {
     const NodeRecord &node = board.Nodes[id];
     if (!node.Present) continue;
-    p->List_GuardNode->addItem(QString::asprintf("    Node %03d", id));
-    p->List_StatusNode->addItem(QString::asprintf("    Node %03d", id));
-    p->List_Guarding->addItem(QString::asprintf("Node %03d - %05d ms", id, node.GuardTime));
-    switch (node.NmtState) {
-      case kNmtStopped:
-        p->List_Status->addItem(QString::asprintf("Node %03d - Stop Status", id));
-        break;
-      case kNmtOperational:
-        p->List_Status->addItem(QString::asprintf("Node %03d - Operational", id));
-        break;
-      case kNmtPreOperational:
-        p->List_Status->addItem(QString::asprintf("Node %03d - Pre-Operational", id));
-        break;
-      default:
-        // Keeps the lists parallel while no state is known.
-        p->List_Status->addItem(QString::asprintf("    Node %03d", id));
-        break;
-    }
+    p->List_GuardNode->addItem(nodeLine(id));
+    p->List_StatusNode->addItem(nodeLine(id));
+    p->List_Guarding->addItem(guardTimeLine(id, node.GuardTime));
+    // A node without a recorded state keeps the lists parallel with its id.
+    p->List_Status->addItem(isRecordedNmtState(node.NmtState) ? nodeStateLine(id, node.NmtState)
+                                                              : nodeLine(id));
   }
   p->setTitle(QStringLiteral("Guarding and Status setting - Board ") +
               QString::number(selection_.board()));
@@ -169,154 +163,105 @@ void THVX_Utility::showEmcyView() {
   NodeEMCY->show();
 }
 
-void THVX_Utility::showRxFolderView() {
+void THVX_Utility::showFolderView(PdoDirection side) {
+  const bool rx = side == PdoDirection::Rx;
   PDOCobId->List_PDOList->clear();
   PDOPara->List_TxType->clear();
   PDOPara->List_EventTimer->clear();
-  PDOPara->BBtn_SetEventTimer->setEnabled(false);
-  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", selection_.node()));
-  NodeRx->setTitle(QString::asprintf("Rx List - Node %d", selection_.node()));
+  PDOPara->BBtn_SetEventTimer->setEnabled(!rx);
+  PDOCobId->setTitle(QString::asprintf(rx ? "Rx PDO Cob Id (Node %d)" : "Tx PDO Cob Id (Node %d)",
+                                       selection_.node()));
+  QGroupBox *list = rx ? static_cast<QGroupBox *>(NodeRx) : static_cast<QGroupBox *>(NodeTx);
+  list->setTitle(
+      QString::asprintf(rx ? "Rx List - Node %d" : "Tx List - Node %d", selection_.node()));
 
   NodeRecord &node = currentNode();
-  QStringList lines;
+  const auto &pdos = node.pdos(side);
   int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < node.RxPdoCount; ++slot) {
-    const PdoRecord &pdo = node.RxPdo[slot];
+  for (int slot = 0; slot < kPdoSlotCount && seen < node.pdoCount(side); ++slot) {
+    const PdoRecord &pdo = pdos[slot];
     if (!pdo.used()) continue;
     ++seen;
-    PDOCobId->List_PDOList->addItem(QString::asprintf("0x%03X", pdo.CobId));
-    PDOPara->List_TxType->addItem(QString::asprintf("0x%03X -- %02X", pdo.CobId, pdo.TxType));
-    if (pdo.MsgList) lines += pdo.MsgList->lines();
+    addEntry(PDOCobId->List_PDOList, pdoListLine(pdo.CobId), slot);
+    PDOPara->List_TxType->addItem(txTypeLine(pdo.CobId, pdo.TxType));
+    if (!rx) PDOPara->List_EventTimer->addItem(eventTimerLine(pdo.CobId, pdo.EventTimer));
   }
-  // The node's Msg List offers the prepared messages of all its receive PDOs.
-  if (node.RxMsgList) {
-    node.RxMsgList->clear();
-    for (const QString &line : lines)
-      node.RxMsgList->add(line);
+  if (rx) {
+    // The node's Msg List offers the prepared messages of all its receive PDOs.
+    NetworkTable::gatherRxMessages(node);
+    NodeRx->MsgModel->setList(node.RxMsgList.get());
+    NodeRx->HistoryModel->setList(node.RxHistoryList.get());
+  } else {
+    NodeTx->MsgModel->setList(node.TxMsgList.get());
   }
-  NodeRx->MsgModel->setList(node.RxMsgList.get());
-  NodeRx->HistoryModel->setList(node.RxHistoryList.get());
   PDOCobId->show();
-  NodeRx->show();
-  PDOPara->show();
-}
-
-void THVX_Utility::showTxFolderView() {
-  PDOCobId->List_PDOList->clear();
-  PDOPara->List_TxType->clear();
-  PDOPara->List_EventTimer->clear();
-  PDOPara->BBtn_SetEventTimer->setEnabled(true);
-  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", selection_.node()));
-  NodeTx->setTitle(QString::asprintf("Tx List - Node %d", selection_.node()));
-
-  NodeRecord &node = currentNode();
-  int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < node.TxPdoCount; ++slot) {
-    const PdoRecord &pdo = node.TxPdo[slot];
-    if (!pdo.used()) continue;
-    ++seen;
-    PDOCobId->List_PDOList->addItem(QString::asprintf("0x%03X", pdo.CobId));
-    PDOPara->List_TxType->addItem(QString::asprintf("0x%03X -- %02X", pdo.CobId, pdo.TxType));
-    PDOPara->List_EventTimer->addItem(
-        QString::asprintf("0x%03X -- %u ms", pdo.CobId, unsigned(pdo.EventTimer)));
-  }
-  NodeTx->MsgModel->setList(node.TxMsgList.get());
-  PDOCobId->show();
-  NodeTx->show();
+  list->show();
   PDOPara->show();
 }
 
 namespace {
 
-// Fills the PDO COB-ID list for one side and highlights the entry at the
-// selected item's position (both lists are in text order).
+// Fills the PDO COB-ID list for one side and highlights the entry of
+// selectedCobId (0: none).
 void fillPdoList(QListWidget *list, const NodeRecord &node, PdoDirection direction,
-                 int selectedPosition) {
+                 std::uint16_t selectedCobId) {
   list->clear();
   const auto &pdos = node.pdos(direction);
-  const int count = direction == PdoDirection::Rx ? node.RxPdoCount : node.TxPdoCount;
   int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < count; ++slot) {
+  for (int slot = 0; slot < kPdoSlotCount && seen < node.pdoCount(direction); ++slot) {
     if (!pdos[slot].used()) continue;
     ++seen;
-    list->addItem(QString::asprintf("0x%03X", pdos[slot].CobId));
+    addEntry(list, pdoListLine(pdos[slot].CobId), slot);
+    if (pdos[slot].CobId == selectedCobId) list->setCurrentRow(list->count() - 1);
   }
-  if (selectedPosition >= 0 && selectedPosition < list->count()) {
-    list->setCurrentRow(selectedPosition);
-  }
-}
-
-// Mapping lines of a PDO: which I/O object travels in which data byte.
-QStringList mappingLines(const PdoRecord &pdo, std::uint8_t groupIndexHi, const char *group,
-                         std::uint8_t analogueIndexLo, const char *analogue) {
-  QStringList lines;
-  int d = 0;
-  const int entries = std::min<int>(pdo.EntryCount, kMappingEntryCount);
-  for (int k = 0; k < entries; ++k) {
-    const int sub = pdo.EntrySubIndex[k];
-    if (pdo.EntryIndexHi[k] == groupIndexHi && pdo.EntryIndexLo[k] == 0x00) {
-      lines << QString::asprintf("Data %d: %s %02d", d, group, sub);
-      d += 1;
-    } else if (pdo.EntryIndexHi[k] == 0x64 && pdo.EntryIndexLo[k] == analogueIndexLo) {
-      lines << QString::asprintf("Data %d: %s_L %02d", d, analogue, sub);
-      lines << QString::asprintf("Data %d: %s_H %02d", d + 1, analogue, sub);
-      d += 2;
-    }
-  }
-  return lines;
-}
-
-void fillPickList(QListWidget *list, const char *prefix, int count) {
-  list->clear();
-  for (int i = 1; i <= count; ++i)
-    list->addItem(QString::asprintf("%s %02d", prefix, i));
 }
 
 }  // namespace
 
-void THVX_Utility::showRxPdoView(QTreeWidgetItem *item, int slot) {
+void THVX_Utility::showPdoView(PdoDirection side, int slot) {
+  const bool rx = side == PdoDirection::Rx;
   NodeRecord &node = currentNode();
-  RxData->MsgModel->setList(nullptr);
-  RxData->HistoryModel->setList(nullptr);
-  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", selection_.node()));
-  fillPdoList(PDOCobId->List_PDOList, node, PdoDirection::Rx, Tree_Network->position(item));
-  if (slot < 0 || slot >= kPdoSlotCount || !node.RxPdo[slot].used()) return;
-  PdoRecord &pdo = node.RxPdo[slot];
+  if (rx) {
+    RxData->MsgModel->setList(nullptr);
+    RxData->HistoryModel->setList(nullptr);
+  } else {
+    TxData->MsgModel->setList(nullptr);
+  }
+  const bool used = slot >= 0 && slot < kPdoSlotCount && node.pdos(side)[slot].used();
+  PDOCobId->setTitle(QString::asprintf(rx ? "Rx PDO Cob Id (Node %d)" : "Tx PDO Cob Id (Node %d)",
+                                       selection_.node()));
+  fillPdoList(PDOCobId->List_PDOList, node, side, used ? node.pdos(side)[slot].CobId : 0);
+  if (!used) return;
+  PdoRecord &pdo = node.pdos(side)[slot];
   selection_.setPdo(slot, pdo.CobId);
 
-  PDOMapOut->List_Mapping->clear();
-  PDOMapOut->List_Mapping->addItems(mappingLines(pdo, 0x62, "DO", 0x11, "AO"));
-  fillPickList(PDOMapOut->List_Group, "DO", node.DoCount);
-  fillPickList(PDOMapOut->List_Analogue, "AO", node.AoCount);
-  RxData->HistoryModel->setList(pdo.HistoryList.get());
-  RxData->MsgModel->setList(pdo.MsgList.get());
-  RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
-  RxData->showDataInputs(std::min<int>(pdo.DataLength, 8));
-  PDOMapOut->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
-  PDOMapOut->show();
+  Grp_PDOMap *map = rx ? PDOMapOut : PDOMapIn;
+  map->List_Mapping->clear();
+  for (const MappingRow &row : mappingRows(pdo, side))
+    map->List_Mapping->addItem(row.text);
+  map->List_Group->clear();
+  map->List_Group->addItems(
+      pickListLines(ioObjectOfPage(side, 0), rx ? node.DoCount : node.DiCount));
+  map->List_Analogue->clear();
+  map->List_Analogue->addItems(
+      pickListLines(ioObjectOfPage(side, 1), rx ? node.AoCount : node.AiCount));
+  map->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
+  if (rx) {
+    RxData->HistoryModel->setList(pdo.HistoryList.get());
+    RxData->MsgModel->setList(pdo.MsgList.get());
+    RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
+    RxData->showDataInputs(std::min<int>(pdo.DataLength, kPdoDataBytes));
+  } else {
+    TxData->MsgModel->setList(pdo.MsgList.get());
+    TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
+  }
+  map->show();
   PDOCobId->show();
-  RxData->show();
-}
-
-void THVX_Utility::showTxPdoView(QTreeWidgetItem *item, int slot) {
-  NodeRecord &node = currentNode();
-  TxData->MsgModel->setList(nullptr);
-  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", selection_.node()));
-  fillPdoList(PDOCobId->List_PDOList, node, PdoDirection::Tx, Tree_Network->position(item));
-  if (slot < 0 || slot >= kPdoSlotCount || !node.TxPdo[slot].used()) return;
-  PdoRecord &pdo = node.TxPdo[slot];
-  selection_.setPdo(slot, pdo.CobId);
-
-  PDOMapIn->List_Mapping->clear();
-  PDOMapIn->List_Mapping->addItems(mappingLines(pdo, 0x60, "DI", 0x01, "AI"));
-  fillPickList(PDOMapIn->List_Group, "DI", node.DiCount);
-  fillPickList(PDOMapIn->List_Analogue, "AI", node.AiCount);
-  TxData->MsgModel->setList(pdo.MsgList.get());
-  TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
-  PDOMapIn->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
-  PDOMapIn->show();
-  PDOCobId->show();
-  TxData->show();
+  if (rx) {
+    RxData->show();
+  } else {
+    TxData->show();
+  }
 }
 
 void THVX_Utility::OnDblTreeClick() {

@@ -131,6 +131,20 @@ void NetworkTable::createPdoLists(PdoRecord &pdo, PdoDirection direction) {
   }
 }
 
+void NetworkTable::gatherRxMessages(NodeRecord &node) {
+  if (!node.RxMsgList) return;
+  node.RxMsgList->clear();
+  int seen = 0;
+  for (int slot = 0; slot < kPdoSlotCount && seen < node.RxPdoCount; ++slot) {
+    const PdoRecord &pdo = node.RxPdo[slot];
+    if (!pdo.used()) continue;
+    ++seen;
+    if (!pdo.MsgList) continue;
+    for (const QString &line : pdo.MsgList->lines())
+      node.RxMsgList->add(line);
+  }
+}
+
 void NetworkTable::storeMapping(PdoRecord &pdo, std::uint8_t entryCount, std::uint8_t dataLength,
                                 const std::uint32_t *mapping) {
   pdo.EntryCount = std::min<std::uint8_t>(entryCount, kMappingEntryCount);

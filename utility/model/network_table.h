@@ -191,6 +191,10 @@ class NetworkTable {
   // (both unsorted), transmit PDOs MsgList (sorted). Replaces any old ones.
   static void createPdoLists(PdoRecord &pdo, PdoDirection direction);
 
+  // The node's RxMsgList anew from the prepared messages of all its used
+  // receive PDOs (slot order; the list keeps them sorted).
+  static void gatherRxMessages(NodeRecord &node);
+
   // Stores a mapping query's answer: EntryCount, DataLength, and entry k's
   // four bytes (bit length, sub-index, index low, index high) into element k
   // of EntryBits, EntrySubIndex, EntryIndexLo and EntryIndexHi. A count
