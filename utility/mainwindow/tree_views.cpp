@@ -88,39 +88,10 @@ void THVX_Utility::nodeSetter(int node) {
 }
 
 void THVX_Utility::showBoardView(int boardNo) {
-  Grp_NodePara *p = NodePara;
-  p->List_GuardNode->clear();
-  p->List_Guarding->clear();
-  p->List_StatusNode->clear();
-  p->List_Status->clear();
   boardSetter(boardNo);
   selection_.setNode(0);
-  const BoardRecord &board = table_.board(selection_.board());
-  for (int id = 0; id < kNodeCount; ++id) {
-    const NodeRecord &node = board.Nodes[id];
-    if (!node.Present) continue;
-    p->List_GuardNode->addItem(QString::asprintf("    Node %03d", id));
-    p->List_StatusNode->addItem(QString::asprintf("    Node %03d", id));
-    p->List_Guarding->addItem(QString::asprintf("Node %03d - %05d ms", id, node.GuardTime));
-    switch (node.NmtState) {
-      case kNmtStopped:
-        p->List_Status->addItem(QString::asprintf("Node %03d - Stop Status", id));
-        break;
-      case kNmtOperational:
-        p->List_Status->addItem(QString::asprintf("Node %03d - Operational", id));
-        break;
-      case kNmtPreOperational:
-        p->List_Status->addItem(QString::asprintf("Node %03d - Pre-Operational", id));
-        break;
-      default:
-        // Keeps the lists parallel while no state is known.
-        p->List_Status->addItem(QString::asprintf("    Node %03d", id));
-        break;
-    }
-  }
-  p->setTitle(QStringLiteral("Guarding and Status setting - Board ") +
-              QString::number(selection_.board()));
-  p->show();
+  NodePara->showBoard(selection_.board());
+  NodePara->show();
 }
 
 void THVX_Utility::showNodeView() {
@@ -190,11 +161,8 @@ void THVX_Utility::showEmcyView() {
 }
 
 void THVX_Utility::showRxFolderView() {
-  PDOCobId->List_PDOList->clear();
-  PDOPara->List_TxType->clear();
-  PDOPara->List_EventTimer->clear();
-  PDOPara->BBtn_SetEventTimer->setEnabled(false);
-  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", selection_.node()));
+  PDOCobId->showSide(selection_.board(), selection_.node(), PdoDirection::Rx, kNoPdoSlot);
+  PDOPara->showSide(selection_.board(), selection_.node(), PdoDirection::Rx);
   NodeRx->setTitle(QString::asprintf("Rx List - Node %d", selection_.node()));
 
   NodeRecord &node = currentNode();
@@ -204,8 +172,6 @@ void THVX_Utility::showRxFolderView() {
     const PdoRecord &pdo = node.RxPdo[slot];
     if (!pdo.used()) continue;
     ++seen;
-    PDOCobId->List_PDOList->addItem(QString::asprintf("0x%03X", pdo.CobId));
-    PDOPara->List_TxType->addItem(QString::asprintf("0x%03X -- %02X", pdo.CobId, pdo.TxType));
     if (pdo.MsgList) lines += pdo.MsgList->lines();
   }
   // The node's Msg List offers the prepared messages of all its receive PDOs.
@@ -222,118 +188,45 @@ void THVX_Utility::showRxFolderView() {
 }
 
 void THVX_Utility::showTxFolderView() {
-  PDOCobId->List_PDOList->clear();
-  PDOPara->List_TxType->clear();
-  PDOPara->List_EventTimer->clear();
-  PDOPara->BBtn_SetEventTimer->setEnabled(true);
-  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", selection_.node()));
+  PDOCobId->showSide(selection_.board(), selection_.node(), PdoDirection::Tx, kNoPdoSlot);
+  PDOPara->showSide(selection_.board(), selection_.node(), PdoDirection::Tx);
   NodeTx->setTitle(QString::asprintf("Tx List - Node %d", selection_.node()));
 
   NodeRecord &node = currentNode();
-  int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < node.TxPdoCount; ++slot) {
-    const PdoRecord &pdo = node.TxPdo[slot];
-    if (!pdo.used()) continue;
-    ++seen;
-    PDOCobId->List_PDOList->addItem(QString::asprintf("0x%03X", pdo.CobId));
-    PDOPara->List_TxType->addItem(QString::asprintf("0x%03X -- %02X", pdo.CobId, pdo.TxType));
-    PDOPara->List_EventTimer->addItem(
-        QString::asprintf("0x%03X -- %u ms", pdo.CobId, unsigned(pdo.EventTimer)));
-  }
   NodeTx->MsgModel->setList(node.TxMsgList.get());
   PDOCobId->show();
   NodeTx->show();
   PDOPara->show();
 }
 
-namespace {
-
-// Fills the PDO COB-ID list for one side and highlights the entry at the
-// selected item's position (both lists are in text order).
-void fillPdoList(QListWidget *list, const NodeRecord &node, PdoDirection direction,
-                 int selectedPosition) {
-  list->clear();
-  const auto &pdos = node.pdos(direction);
-  const int count = direction == PdoDirection::Rx ? node.RxPdoCount : node.TxPdoCount;
-  int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < count; ++slot) {
-    if (!pdos[slot].used()) continue;
-    ++seen;
-    list->addItem(QString::asprintf("0x%03X", pdos[slot].CobId));
-  }
-  if (selectedPosition >= 0 && selectedPosition < list->count()) {
-    list->setCurrentRow(selectedPosition);
-  }
-}
-
-// Mapping lines of a PDO: which I/O object travels in which data byte.
-QStringList mappingLines(const PdoRecord &pdo, std::uint8_t groupIndexHi, const char *group,
-                         std::uint8_t analogueIndexLo, const char *analogue) {
-  QStringList lines;
-  int d = 0;
-  const int entries = std::min<int>(pdo.EntryCount, kMappingEntryCount);
-  for (int k = 0; k < entries; ++k) {
-    const int sub = pdo.EntrySubIndex[k];
-    if (pdo.EntryIndexHi[k] == groupIndexHi && pdo.EntryIndexLo[k] == 0x00) {
-      lines << QString::asprintf("Data %d: %s %02d", d, group, sub);
-      d += 1;
-    } else if (pdo.EntryIndexHi[k] == 0x64 && pdo.EntryIndexLo[k] == analogueIndexLo) {
-      lines << QString::asprintf("Data %d: %s_L %02d", d, analogue, sub);
-      lines << QString::asprintf("Data %d: %s_H %02d", d + 1, analogue, sub);
-      d += 2;
-    }
-  }
-  return lines;
-}
-
-void fillPickList(QListWidget *list, const char *prefix, int count) {
-  list->clear();
-  for (int i = 1; i <= count; ++i)
-    list->addItem(QString::asprintf("%s %02d", prefix, i));
-}
-
-}  // namespace
-
-void THVX_Utility::showRxPdoView(QTreeWidgetItem *item, int slot) {
+void THVX_Utility::showRxPdoView(QTreeWidgetItem *, int slot) {
   NodeRecord &node = currentNode();
   RxData->MsgModel->setList(nullptr);
   RxData->HistoryModel->setList(nullptr);
-  PDOCobId->setTitle(QString::asprintf("Rx PDO Cob Id (Node %d)", selection_.node()));
-  fillPdoList(PDOCobId->List_PDOList, node, PdoDirection::Rx, Tree_Network->position(item));
   if (slot < 0 || slot >= kPdoSlotCount || !node.RxPdo[slot].used()) return;
   PdoRecord &pdo = node.RxPdo[slot];
   selection_.setPdo(slot, pdo.CobId);
-
-  PDOMapOut->List_Mapping->clear();
-  PDOMapOut->List_Mapping->addItems(mappingLines(pdo, 0x62, "DO", 0x11, "AO"));
-  fillPickList(PDOMapOut->List_Group, "DO", node.DoCount);
-  fillPickList(PDOMapOut->List_Analogue, "AO", node.AoCount);
+  PDOCobId->showSide(selection_.board(), selection_.node(), PdoDirection::Rx, slot);
+  PDOMapOut->showPdo(selection_.board(), selection_.node(), slot);
   RxData->HistoryModel->setList(pdo.HistoryList.get());
   RxData->MsgModel->setList(pdo.MsgList.get());
   RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
   RxData->showDataInputs(std::min<int>(pdo.DataLength, 8));
-  PDOMapOut->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
   PDOMapOut->show();
   PDOCobId->show();
   RxData->show();
 }
 
-void THVX_Utility::showTxPdoView(QTreeWidgetItem *item, int slot) {
+void THVX_Utility::showTxPdoView(QTreeWidgetItem *, int slot) {
   NodeRecord &node = currentNode();
   TxData->MsgModel->setList(nullptr);
-  PDOCobId->setTitle(QString::asprintf("Tx PDO Cob Id (Node %d)", selection_.node()));
-  fillPdoList(PDOCobId->List_PDOList, node, PdoDirection::Tx, Tree_Network->position(item));
   if (slot < 0 || slot >= kPdoSlotCount || !node.TxPdo[slot].used()) return;
   PdoRecord &pdo = node.TxPdo[slot];
   selection_.setPdo(slot, pdo.CobId);
-
-  PDOMapIn->List_Mapping->clear();
-  PDOMapIn->List_Mapping->addItems(mappingLines(pdo, 0x60, "DI", 0x01, "AI"));
-  fillPickList(PDOMapIn->List_Group, "DI", node.DiCount);
-  fillPickList(PDOMapIn->List_Analogue, "AI", node.AiCount);
+  PDOCobId->showSide(selection_.board(), selection_.node(), PdoDirection::Tx, slot);
+  PDOMapIn->showPdo(selection_.board(), selection_.node(), slot);
   TxData->MsgModel->setList(pdo.MsgList.get());
   TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
-  PDOMapIn->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
   PDOMapIn->show();
   PDOCobId->show();
   TxData->show();
