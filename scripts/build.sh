@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the toolkit.
-#   scripts/build.sh [normal|asan|tsan]   (default: normal)
-# The build tree is build/<flavour>.
+#   scripts/build.sh [normal|asan|tsan|fuzz]   (default: normal)
+# The build tree is build/<flavour>. The fuzz flavour builds only the fuzz
+# targets and what they need, with clang (see fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,11 @@ case "$flavour" in
   normal) sanitize="" bench=ON ;;
   asan) sanitize="address" bench=OFF ;;
   tsan) sanitize="thread" bench=OFF ;;
+  fuzz)
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DHVX_FUZZ=ON >/dev/null
+    cmake --build build/fuzz -j "$(nproc)" --target hvx_fuzz
+    exit 0
+    ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 

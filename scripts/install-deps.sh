@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   python3-can
   clang-format
+  clang libclang-rt-14-dev
   xvfb xauth
   dpkg-dev file
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in the normal
 # build and in the two sanitizer builds (AddressSanitizer + UndefinedBehavior-
-# Sanitizer, ThreadSanitizer).
+# Sanitizer, ThreadSanitizer), then runs every fuzz target briefly from its
+# corpus (FUZZ_SECONDS each, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,15 @@ for flavour in normal asan tsan; do
   bash scripts/build.sh "$flavour"
   echo "=== $flavour tests"
   if ! ctest --test-dir "build/$flavour" --output-on-failure -j 2 --timeout 900; then
+    status=1
+  fi
+done
+echo "=== fuzz build"
+bash scripts/build.sh fuzz
+echo "=== fuzz targets"
+for dir in fuzz/corpus/*/; do
+  target=$(basename "$dir")
+  if ! bash scripts/fuzz.sh "$target" "${FUZZ_SECONDS:-20}"; then
     status=1
   fi
 done

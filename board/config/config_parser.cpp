@@ -1,13 +1,19 @@
 #include "config/config_parser.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "config/default_network.h"
+#include "config/printable.h"
 
 namespace hvx::config {
 
@@ -18,6 +24,13 @@ constexpr std::size_t kMaxNameLength = 64;
 constexpr std::size_t kMaxBoards = 16;
 constexpr unsigned kMaxChannels = 64;
 constexpr std::size_t kMaxSdoAborts = 64;
+// Words of the file quoted in an error line are cut to this many bytes.
+constexpr std::size_t kMaxQuotedWord = 40;
+
+// A word of the file as an error line shows it: in quotes, escaped, bounded.
+std::string quoted(std::string_view word) {
+  return "'" + printable(word, kMaxQuotedWord) + "'";
+}
 
 std::vector<std::string_view> splitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -87,14 +100,13 @@ class Parser {
 
   bool number(std::string_view word, std::uint64_t max, std::uint64_t &out, const char *what) {
     if (parseNumber(word, max, out)) return true;
-    fail(std::string("bad ") + what + " '" + std::string(word) + "' (0.." + std::to_string(max) +
-         ")");
+    fail(std::string("bad ") + what + " " + quoted(word) + " (0.." + std::to_string(max) + ")");
     return false;
   }
 
   BoardConfig *board(std::string_view key) {
     if (network_.boards.empty()) {
-      fail("'" + std::string(key) + "' before the first 'board' line");
+      fail(quoted(key) + " before the first 'board' line");
       return nullptr;
     }
     return &network_.boards.back();
@@ -104,7 +116,7 @@ class Parser {
     BoardConfig *b = board(key);
     if (b == nullptr) return nullptr;
     if (b->nodes.empty() || !inNode_) {
-      fail("'" + std::string(key) + "' outside a 'node' section");
+      fail(quoted(key) + " outside a 'node' section");
       return nullptr;
     }
     return &b->nodes.back();
@@ -123,7 +135,7 @@ class Parser {
     std::size_t args = words.size() - 1;
     auto needArgs = [&](std::size_t n) {
       if (args == n) return true;
-      fail("'" + std::string(key) + "' takes " + std::to_string(n) + " value(s)");
+      fail(quoted(key) + " takes " + std::to_string(n) + " value(s)");
       return false;
     };
     std::uint64_t v = 0;
@@ -226,14 +238,14 @@ class Parser {
                                                          "silent-after-ms",
                                                          "pdo-burst",
                                                          "sdo-abort"};
-    if (kNodeKeys.count(key) == 0) return fail("unknown key '" + std::string(key) + "'");
+    if (kNodeKeys.count(key) == 0) return fail("unknown key " + quoted(key));
     devices::SlaveConfig *n = node(key);
     if (n == nullptr) return;
     std::size_t args = words.size() - 1;
     std::uint64_t v = 0;
     auto one = [&](std::uint64_t max, const char *what) {
       if (args != 1) {
-        fail("'" + std::string(key) + "' takes 1 value");
+        fail(quoted(key) + " takes 1 value");
         return false;
       }
       return number(words[1], max, v, what);
@@ -299,7 +311,7 @@ class Parser {
       if (n->sdoAborts.size() >= kMaxSdoAborts) return fail("more than 64 SDO aborts on a node");
       n->sdoAborts.push_back(fault);
     } else {
-      fail("unknown key '" + std::string(key) + "'");
+      fail("unknown key " + quoted(key));
     }
   }
 
@@ -320,19 +332,43 @@ std::string_view defaultConfigText() {
 }
 
 ParseResult loadConfigFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ParseResult r;
-    r.error = "cannot read the file";
+  ParseResult r;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    r.error = "cannot read the file: " + std::string(std::strerror(errno));
+    return r;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    r.error = "cannot read the file: " + std::string(std::strerror(errno));
+  } else if (S_ISDIR(st.st_mode)) {
+    r.error = "cannot read the file: it is a directory";
+  } else if (!S_ISREG(st.st_mode)) {
+    r.error = "cannot read the file: it is not a regular file";
+  }
+  if (!r.error.empty()) {
+    ::close(fd);
     return r;
   }
   // A configuration is small; refuse anything that is plainly not one.
   constexpr std::size_t kMaxFileSize = 1 << 20;
   std::string text(kMaxFileSize + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      r.error = "cannot read the file: " + std::string(std::strerror(errno));
+      ::close(fd);
+      return r;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
   if (text.size() > kMaxFileSize) {
-    ParseResult r;
     r.error = "file larger than 1 MiB";
     return r;
   }

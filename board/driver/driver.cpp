@@ -1,8 +1,24 @@
 #include "driver/driver.h"
 
 #include <cstdio>
+#include <string>
+
+#include "config/printable.h"
 
 namespace hvx::driver {
+
+namespace {
+
+// One line on standard error. Parts of it come from outside (the path in the
+// environment, words of the file, interface names): they are escaped, so
+// nothing reaches the terminal as a control sequence and no NUL cuts the line.
+void report(const std::string &text) {
+  constexpr std::size_t kMaxLine = 400;
+  const std::string line = "TERNOX: " + config::printable(text, kMaxLine) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace
 
 Driver &Driver::instance() {
   static Driver driver;
@@ -15,22 +31,20 @@ Driver::Driver() {
   network_ = network::Network::fromEnvironment(&source, &error);
   if (!error.empty()) {
     // The driver has no other way to tell: it offers no boards at all.
-    std::fprintf(stderr, "TERNOX: board configuration %s: %s; no boards offered\n", source.c_str(),
-                 error.c_str());
+    report("board configuration " + source + ": " + error + "; no boards offered");
   }
   for (std::size_t i = 0; i < network_->size(); ++i) {
     network::BoardNetwork &board = network_->board(i);
     if (!board.portProblem().empty()) {
-      std::fprintf(stderr, "TERNOX: board %u: %s\n", board.config().switchNo,
-                   board.portProblem().c_str());
+      report("board " + std::to_string(board.config().switchNo) + ": " + board.portProblem());
     }
   }
   network_->start();
   for (std::size_t i = 0; i < network_->size(); ++i) {
     network::BoardNetwork &board = network_->board(i);
     if (!board.endpointProblem().empty()) {
-      std::fprintf(stderr, "TERNOX: board %u: socketcand endpoint: %s\n", board.config().switchNo,
-                   board.endpointProblem().c_str());
+      report("board " + std::to_string(board.config().switchNo) +
+             ": socketcand endpoint: " + board.endpointProblem());
     }
   }
   for (std::size_t i = 0; i < network_->size(); ++i) {

@@ -96,7 +96,20 @@ void SoftwareBoard::resetFirmware() {
   });
 }
 
+void SoftwareBoard::holdReplies(bool on) {
+  holding_ = on;
+  if (on) return;
+  std::vector<std::vector<std::uint8_t>> held;
+  held.swap(held_);
+  for (auto &bytes : held)
+    reply(std::move(bytes));
+}
+
 void SoftwareBoard::reply(std::vector<std::uint8_t> bytes) {
+  if (holding_) {
+    held_.push_back(std::move(bytes));
+    return;
+  }
   std::uint32_t delay = network_.config().replyDelayMs;
   if (delay == 0) return queueReply(std::move(bytes));
   core::EventLoop &loop = network_.loop();

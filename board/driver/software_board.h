@@ -53,6 +53,10 @@ class SoftwareBoard : public firmware::FirmwareHost {
   // Resets the firmware as a power-up would (master stopped, nodes forgotten).
   void resetFirmware();
 
+  // Fault: while on, the firmware's replies are held back; turning it off
+  // delivers the held ones in order, late. Loop thread.
+  void holdReplies(bool on);
+
   // FirmwareHost, loop thread.
   void reply(std::vector<std::uint8_t> bytes) override;
   void writeDpram(std::uint32_t offset, const std::uint8_t *data, std::size_t size) override;
@@ -74,6 +78,9 @@ class SoftwareBoard : public firmware::FirmwareHost {
   std::mutex replyMutex_;
   std::condition_variable replyReady_;
   std::deque<std::vector<std::uint8_t>> replies_;
+  // Loop thread only.
+  bool holding_ = false;
+  std::vector<std::vector<std::uint8_t>> held_;
 
   std::mutex irqMutex_;
   std::condition_variable irqReady_;

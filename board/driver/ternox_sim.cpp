@@ -14,6 +14,11 @@ extern "C" int32_t TERNOX_SimulateFault(uint32_t board, uint8_t node, uint32_t f
   if (b == nullptr) return code::kNoSuchBoard;
   std::int32_t result = code::kBadArgument;
   b->network().runOnLoop([&] {
+    if (fault == TERNOX_FAULT_HOLD_REPLIES) {
+      b->holdReplies(value != 0);
+      result = code::kDriverOk;
+      return;
+    }
     hvx::devices::SimulatedSlave *slave = b->network().slave(node);
     if (slave == nullptr) return;
     switch (fault) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config_parser.h"
+#include "config/printable.h"
 #include "simnet/simnet_options.h"
 #include "simnet/simulated_network.h"
 
@@ -47,7 +48,9 @@ int main(int argc, char **argv) {
     config = hvx::config::loadConfig(&source);
   }
   if (!config.ok) {
-    std::cerr << "hvx_simnet: " << source << ": " << config.error << "\n";
+    // The path and the file's words are outside text: printed escaped.
+    std::cerr << "hvx_simnet: " << hvx::config::printable(source + ": " + config.error, 400)
+              << "\n";
     return 2;
   }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "can/socketcand/socketcand_protocol.h"
+#include "manual_clock.h"
 #include "recording_station.h"
 #include "tcp_test_client.h"
 #include "test_loop.h"
@@ -14,6 +15,7 @@
 namespace hvx::can {
 namespace {
 
+using test::ManualClock;
 using test::RecordingLink;
 using test::TcpTestClient;
 using test::TestLoop;
@@ -225,28 +227,100 @@ TEST_F(SocketcandLimitsTest, ClientThatDoesNotReadIsDroppedWithoutHoldingUpTheBu
   EXPECT_EQ(tail(fast->next()), "7E0|EE");
 }
 
-TEST_F(SocketcandLimitsTest, RawModeAnswerArrivesAloneWhileTheBusIsBusy) {
-  SocketcandOptions options;  // default settle pause
-  startServer(options);
-  std::atomic<bool> busy{true};
-  // About a frame per millisecond, a busy bus at a low bit rate.
-  std::function<void()> tick = [&] {
-    server_->onFrame(makeFrame(0x181, {1}), loop_.now());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (busy) loop_.post(tick);
-  };
-  loop_.post(tick);
+// Limits that run on time, with the server's clock in the test's hand.
+class SocketcandTimeLimitsTest : public SocketcandServerTest {
+ protected:
+  void SetUp() override {
+    SocketcandOptions options;  // default settle pause, handshake and lag limits
+    options.clock = clock_.function();
+    startServer(options);
+  }
+  void advance(std::chrono::milliseconds by) {
+    clock_.advance(by);
+    server_->clockMoved();
+  }
+  ManualClock clock_;
+};
+
+TEST_F(SocketcandTimeLimitsTest, RawModeAnswerArrivesAloneThenFramesAfterTheSettlePause) {
   TcpTestClient c(server_->boundPort());
   EXPECT_EQ(c.readOnce(), "< hi >");
   ASSERT_TRUE(c.send("< open vcan0 >"));
   EXPECT_EQ(c.readOnce(), "< ok >");
   ASSERT_TRUE(c.send("< rawmode >"));
-  EXPECT_EQ(c.readOnce(), "< ok >");
-  const std::string frame = c.next();
-  ASSERT_FALSE(frame.empty());
-  EXPECT_EQ(tail(frame), "181|01");
-  busy = false;
-  loop_.call([] {});
+  ASSERT_TRUE(waitFor([&] { return c.readOnce(std::chrono::milliseconds(10)) == "< ok >"; }));
+  busCarries(makeFrame(0x181, {1}));  // queued behind the answer, held by the pause
+  busCarries(makeFrame(0x182, {2}));
+  advance(std::chrono::milliseconds(99));
+  EXPECT_EQ(c.readOnce(std::chrono::milliseconds(20)), "");
+  advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(tail(c.next()), "181|01");
+  EXPECT_EQ(tail(c.next()), "182|02");
+}
+
+TEST_F(SocketcandTimeLimitsTest, SilentConnectionsAreClosedAfterTheHandshakeLimit) {
+  std::vector<std::unique_ptr<TcpTestClient>> silent;
+  for (int i = 0; i < 8; ++i)
+    silent.push_back(std::make_unique<TcpTestClient>(server_->boundPort()));
+  ASSERT_TRUE(waitFor([&] { return server_->clientCount() == 8; }));
+  TcpTestClient refused(server_->boundPort());
+  EXPECT_EQ(refused.next(), "< error too many clients >");
+
+  advance(std::chrono::milliseconds(4999));
+  auto late = std::make_unique<TcpTestClient>(server_->boundPort());
+  EXPECT_EQ(late->next(), "< error too many clients >");
+  advance(std::chrono::milliseconds(1));
+  for (auto &c : silent)
+    EXPECT_TRUE(c->closedByServer());
+  ASSERT_TRUE(waitFor([&] { return server_->clientCount() == 0; }));
+
+  // A client that finishes its handshake in time stays past the limit.
+  auto served = rawClient();
+  advance(std::chrono::seconds(60));
+  busCarries(makeFrame(0x181, {1}));
+  EXPECT_EQ(tail(served->next()), "181|01");
+}
+
+TEST_F(SocketcandTimeLimitsTest, HalfClosedClientGetsEveryQueuedReplyThenTheEnd) {
+  auto watcher = rawClient();
+  TcpTestClient c(server_->boundPort());
+  // The echo waits behind the settle pause of the rawmode answer when the
+  // client closes its sending side.
+  ASSERT_TRUE(c.send("< open vcan0 >< rawmode >< echo >< send 123 1 AA >"));
+  c.shutdownSending();
+  ASSERT_TRUE(waitFor([&] { return link_.count() == 1; }));
+  advance(std::chrono::milliseconds(100));
+  EXPECT_EQ(c.next(), "< hi >");
+  EXPECT_EQ(c.next(), "< ok >");
+  EXPECT_EQ(c.next(), "< ok >");
+  EXPECT_EQ(c.next(), "< echo >");
+  EXPECT_TRUE(c.closedByServer());
+  ASSERT_TRUE(waitFor([&] { return server_->clientCount() == 1; }));
+  EXPECT_EQ(tail(watcher->next()), "123|AA");
+}
+
+TEST_F(SocketcandTimeLimitsTest, StuckReaderIsDroppedOnceTheLagLimitPasses) {
+  auto reader = rawClient();
+  TcpTestClient stuck(server_->boundPort(), 4096);
+  ASSERT_TRUE(stuck.enterRawMode());
+  advance(std::chrono::milliseconds(100));  // both past their settle pause
+  // Fewer than the queue limit of 4096, more than the sockets' buffers hold.
+  constexpr int kFrames = 4000;
+  loop_.call([&] {
+    for (int i = 0; i < kFrames; ++i)
+      server_->onFrame(makeFrame(0x181, {static_cast<std::uint8_t>(i)}), loop_.now());
+  });
+  for (int i = 0; i < kFrames; ++i)
+    ASSERT_EQ(tail(reader->next()).substr(0, 4), "181|") << i;
+  advance(std::chrono::milliseconds(1999));
+  busCarries(makeFrame(0x7E0, {0xEE}));
+  EXPECT_EQ(tail(reader->next()), "7E0|EE");
+  EXPECT_EQ(server_->clientCount(), 2u);
+  advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(stuck.closedByServer());
+  ASSERT_TRUE(waitFor([&] { return server_->clientCount() == 1; }));
+  busCarries(makeFrame(0x7E1, {0xEF}));
+  EXPECT_EQ(tail(reader->next()), "7E1|EF");
 }
 
 TEST(SocketcandServerStart, AddressInUseAndInvalidAddressAreClearErrors) {

@@ -79,6 +79,9 @@ class TcpTestClient {
            next() == "< ok >" && send("< rawmode >") && next() == "< ok >";
   }
 
+  // Closes the sending side only; replies can still be read.
+  void shutdownSending() { ::shutdown(fd_, SHUT_WR); }
+
   // Closes with a reset, as a crashed client would.
   void abort() {
     struct linger l {

@@ -5,6 +5,8 @@
 # the build: the layout and run paths, the example built with pkg-config and
 # with find_package(HALVEX), run on the default simulated network, and the
 # installed hvx_simnet. Prints what failed and exits non-zero.
+# Pipes end in a plain grep, not grep -q: grep -q stops reading at the first
+# match, and under pipefail the writer's SIGPIPE would fail the check.
 set -euo pipefail
 build=$1 examples=$2 libdir=$3 cc=$4 generator=$5 with_utility=$6
 
@@ -31,7 +33,8 @@ programs=(hvx_simnet)
 [ "$with_utility" = ON ] && programs+=(HVX_Utility)
 for p in "${programs[@]}"; do
   expect_file "bin/$p"
-  expect_file "share/man/man1/$p.1"
+  expect_file "share/man/man1/$p.1.gz"
+  gzip -dc "$prefix/share/man/man1/$p.1.gz" | grep "^\.TH ${p^^} 1 " || fail "manual page of $p"
 done
 expect_file "$libdir/libHALVEX.so.1.0.0"
 expect_link "$libdir/libHALVEX.so.1" libHALVEX.so.1.0.0
@@ -43,9 +46,13 @@ expect_file "$libdir/cmake/HALVEX/HALVEXConfig.cmake"
 expect_file share/doc/hvx-toolkit/library-reference.md
 if [ "$with_utility" = ON ]; then
   expect_file share/applications/hvx-utility.desktop
-  expect_file share/icons/hicolor/scalable/apps/hvx-utility.svg
+  # The menu entry starts the installed program and shows the installed icon.
+  entry=$prefix/share/applications/hvx-utility.desktop
+  exec_name=$(sed -n 's/^Exec=//p' "$entry") icon_name=$(sed -n 's/^Icon=//p' "$entry")
+  expect_file "bin/$exec_name"
+  expect_file "share/icons/hicolor/scalable/apps/$icon_name.svg"
   for size in 16 32 48 256; do
-    icon=share/icons/hicolor/${size}x${size}/apps/hvx-utility.png
+    icon=share/icons/hicolor/${size}x${size}/apps/$icon_name.png
     expect_file "$icon"
     # PNG header: width and height are the big-endian words at bytes 16 and 20.
     dims=$(od -An -tu4 --endian=big -j16 -N8 "$prefix/$icon" | tr -s ' ')
@@ -53,15 +60,15 @@ if [ "$with_utility" = ON ]; then
   done
 fi
 
-dynamic "$prefix/$libdir/libHALVEX.so.1.0.0" | grep -qF 'Library soname: [libHALVEX.so.1]' ||
+dynamic "$prefix/$libdir/libHALVEX.so.1.0.0" | grep -F 'Library soname: [libHALVEX.so.1]' ||
   fail "installed libHALVEX soname"
 # shellcheck disable=SC2016 # the literal $ORIGIN
-dynamic "$prefix/$libdir/libHALVEX.so.1.0.0" | grep -qF 'Library runpath: [$ORIGIN]' ||
+dynamic "$prefix/$libdir/libHALVEX.so.1.0.0" | grep -F 'Library runpath: [$ORIGIN]' ||
   fail "installed libHALVEX runpath"
 if [ "$with_utility" = ON ]; then
-  dynamic "$prefix/bin/HVX_Utility" | grep -qF "Library runpath: [\$ORIGIN/../$libdir" ||
+  dynamic "$prefix/bin/HVX_Utility" | grep -F "Library runpath: [\$ORIGIN/../$libdir" ||
     fail "installed HVX_Utility runpath: $(dynamic "$prefix/bin/HVX_Utility" | grep -i path)"
-  ! dynamic "$prefix/bin/HVX_Utility" | grep -qF "$build" || fail "HVX_Utility names the build tree"
+  ! dynamic "$prefix/bin/HVX_Utility" | grep -F "$build" || fail "HVX_Utility names the build tree"
 fi
 
 # Runs a built example on the default network; checks the name of node 1 and
@@ -70,7 +77,7 @@ run_example() {
   local program=$1
   local out
   out=$work/$(basename "$(dirname "$program")").out
-  ! dynamic "$program" | grep -qF "$build" || fail "$program names the build tree"
+  ! dynamic "$program" | grep -F "$build" || fail "$program names the build tree"
   LD_DEBUG=files "$program" 1 2 20 >"$out" 2>"$out.ld" || {
     cat "$out"; grep -v '^ *[0-9]*:' "$out.ld" >&2 || true; fail "$program did not run to the end"
   }
@@ -100,7 +107,7 @@ run_example cm/node_monitor
 
 echo "== installed hvx_simnet"
 env -i PATH=/usr/bin:/bin "$prefix/bin/hvx_simnet" --help >simnet.out || fail "hvx_simnet --help"
-head -1 simnet.out | grep -q '^usage: hvx_simnet ' || fail "hvx_simnet usage: $(cat simnet.out)"
+head -1 simnet.out | grep '^usage: hvx_simnet ' || fail "hvx_simnet usage: $(cat simnet.out)"
 set +e
 "$prefix/bin/hvx_simnet" --no-such-option >/dev/null 2>simnet.err
 status=$?

@@ -32,18 +32,24 @@ constexpr std::size_t kReadChunk = 4096;
 struct Outgoing {
   std::string text;
   bool settleAfter = false;  // the answer that starts raw mode
+  Clock::time_point queuedAt{};
 };
 
 struct Client {
-  Client(int fd, std::size_t maxElement) : fd(fd), splitter(maxElement) {}
+  Client(int fd, std::size_t maxElement, Clock::time_point now)
+      : fd(fd), splitter(maxElement), connectedAt(now) {}
 
   const int fd;
   // I/O thread only.
   ElementSplitter splitter;
-  bool opened = false;  // a channel is open
-  std::string writing;  // the element being written, and how much of it went
+  const Clock::time_point connectedAt;
+  bool opened = false;      // a channel is open
+  bool modeChosen = false;  // raw or BCM mode: the handshake is done
+  bool readClosed = false;  // the client closed its sending side
+  std::string writing;      // the element being written, and how much of it went
   std::size_t written = 0;
   bool settleAfterWriting = false;
+  Clock::time_point writingQueuedAt{};
   Clock::time_point holdUntil{};
   bool closing = false;
 
@@ -51,6 +57,7 @@ struct Client {
   std::deque<Outgoing> queue;
   bool raw = false;
   bool overflow = false;
+  bool draining = false;  // takes no new elements; closed once the queue is written
 
   // Frames posted to the loop and not yet transmitted.
   std::atomic<std::size_t> pendingSends{0};
@@ -60,7 +67,11 @@ struct Client {
 
 struct SocketcandServer::Core {
   Core(SocketcandServer *server, SocketcandOptions options, Post post, Now now)
-      : server(server), options(std::move(options)), post(std::move(post)), now(std::move(now)) {}
+      : server(server),
+        options(std::move(options)),
+        post(std::move(post)),
+        now(std::move(now)),
+        clock(this->options.clock ? this->options.clock : [] { return Clock::now(); }) {}
   ~Core() {
     for (const auto &c : clients)
       ::close(c->fd);
@@ -72,6 +83,7 @@ struct SocketcandServer::Core {
   const SocketcandOptions options;
   const Post post;
   const Now now;
+  const std::function<Clock::time_point()> clock;
 
   int listenFd = -1;
   int wakeFd = -1;
@@ -91,12 +103,12 @@ struct SocketcandServer::Core {
   // Queues an element for one client; mutex held. Returns true when the I/O
   // thread must be woken to write it.
   bool enqueueLocked(Client &client, std::string text, bool settleAfter = false) {
-    if (client.overflow) return false;
+    if (client.overflow || client.draining) return false;
     if (client.queue.size() >= options.maxQueued) {
       client.overflow = true;  // the I/O thread drops the client
       return true;
     }
-    client.queue.push_back({std::move(text), settleAfter});
+    client.queue.push_back({std::move(text), settleAfter, clock()});
     return client.queue.size() == 1;
   }
 
@@ -131,6 +143,7 @@ struct SocketcandServer::Core {
   void handle(const std::shared_ptr<Client> &client, const Piece &piece);
   void sendToBus(const std::shared_ptr<Client> &client, const CanFrame &frame);
   void writeClient(Client &client);
+  bool expired(Client &client, Clock::time_point t, Clock::time_point &nextDeadline);
   void closeClient(const std::shared_ptr<Client> &client);
 };
 
@@ -207,6 +220,10 @@ std::string SocketcandServer::endpoint() const {
   return core_->options.address + ":" + std::to_string(boundPort());
 }
 
+void SocketcandServer::clockMoved() {
+  if (core_->wakeFd >= 0) core_->wake();
+}
+
 std::size_t SocketcandServer::clientCount() const {
   std::lock_guard lock(core_->mutex);
   return core_->clients.size();
@@ -219,30 +236,33 @@ void SocketcandServer::onFrame(const CanFrame &frame, Micros now) {
 void SocketcandServer::Core::run() {
   std::vector<struct pollfd> fds;
   std::vector<std::shared_ptr<Client>> polled;
+  Clock::time_point nextDeadline = Clock::time_point::max();
   while (!stopping) {
     fds.clear();
     polled.clear();
     fds.push_back({wakeFd, POLLIN, 0});
     fds.push_back({listenFd, POLLIN, 0});
-    int timeoutMs = -1;
-    const Clock::time_point t = Clock::now();
+    const Clock::time_point t = clock();
+    Clock::time_point wakeAt = nextDeadline;
     {
       std::lock_guard lock(mutex);
       for (const auto &c : clients) {
         short events = 0;
-        if (c->pendingSends.load() < options.maxPendingSends) events |= POLLIN;
+        if (!c->readClosed && c->pendingSends.load() < options.maxPendingSends) events |= POLLIN;
         const bool hasOutput = !c->writing.empty() || !c->queue.empty();
         if (hasOutput && t < c->holdUntil) {
-          const auto wait =
-              std::chrono::duration_cast<std::chrono::milliseconds>(c->holdUntil - t).count() + 1;
-          timeoutMs =
-              timeoutMs < 0 ? static_cast<int>(wait) : std::min(timeoutMs, static_cast<int>(wait));
+          wakeAt = std::min(wakeAt, c->holdUntil);
         } else if (hasOutput || c->overflow) {
           events |= POLLOUT;
         }
         fds.push_back({c->fd, events, 0});
         polled.push_back(c);
       }
+    }
+    int timeoutMs = -1;
+    if (wakeAt != Clock::time_point::max()) {
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - t).count();
+      timeoutMs = static_cast<int>(std::clamp<std::int64_t>(wait + 1, 0, 60'000));
     }
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) break;
     if (fds[0].revents != 0) {
@@ -252,19 +272,47 @@ void SocketcandServer::Core::run() {
     }
     if (stopping) break;
     if (fds[1].revents != 0) acceptClients();
+    nextDeadline = Clock::time_point::max();
     for (std::size_t i = 0; i < polled.size(); ++i) {
       const auto &client = polled[i];
       const short revents = fds[i + 2].revents;
-      if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) readClient(client);
+      if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !client->readClosed) readClient(client);
       if (!client->closing) writeClient(*client);
-      bool overflow;
-      {
-        std::lock_guard lock(mutex);
-        overflow = client->overflow;
+      if (client->closing || expired(*client, clock(), nextDeadline)) closeClient(client);
+    }
+    // Clients accepted just now have a handshake deadline too.
+    {
+      std::lock_guard lock(mutex);
+      for (const auto &c : clients) {
+        if (!c->modeChosen)
+          nextDeadline = std::min(nextDeadline, c->connectedAt + options.handshakeTimeout);
       }
-      if (client->closing || overflow) closeClient(client);
     }
   }
+}
+
+// Whether the client is to be closed now: overflowed, behind the bus by more
+// than the lag limit, silent past the handshake limit, or half-closed with
+// everything written. Otherwise folds its next deadline into `nextDeadline`.
+// I/O thread.
+bool SocketcandServer::Core::expired(Client &client, Clock::time_point t,
+                                     Clock::time_point &nextDeadline) {
+  std::lock_guard lock(mutex);
+  if (client.overflow) return true;
+  if (!client.modeChosen) {
+    const Clock::time_point limit = client.connectedAt + options.handshakeTimeout;
+    if (t >= limit) return true;
+    nextDeadline = std::min(nextDeadline, limit);
+  }
+  const bool writing = !client.writing.empty();
+  if (writing || !client.queue.empty()) {
+    const Clock::time_point oldest =
+        writing ? client.writingQueuedAt : client.queue.front().queuedAt;
+    if (t - oldest >= options.maxLag) return true;
+    nextDeadline = std::min(nextDeadline, oldest + options.maxLag);
+    return false;
+  }
+  return client.draining;
 }
 
 void SocketcandServer::Core::acceptClients() {
@@ -280,8 +328,13 @@ void SocketcandServer::Core::acceptClients() {
     }
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto client = std::make_shared<Client>(fd, options.maxElementLength);
-    client->queue.push_back({socketcand::formatHi(), false});
+    if (options.socketSendBuffer > 0) {
+      ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &options.socketSendBuffer,
+                   sizeof options.socketSendBuffer);
+    }
+    const Clock::time_point t = clock();
+    auto client = std::make_shared<Client>(fd, options.maxElementLength, t);
+    client->queue.push_back({socketcand::formatHi(), false, t});
     clients.push_back(std::move(client));
   }
 }
@@ -289,8 +342,16 @@ void SocketcandServer::Core::acceptClients() {
 void SocketcandServer::Core::readClient(const std::shared_ptr<Client> &client) {
   char buffer[kReadChunk];
   const ssize_t n = ::recv(client->fd, buffer, sizeof buffer, MSG_DONTWAIT);
-  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-    client->closing = true;  // gone, or reset by the peer
+  if (n == 0) {
+    // The client closed its sending side: what is queued for it still goes
+    // out, nothing new is queued, and the connection ends once it is written.
+    client->readClosed = true;
+    std::lock_guard lock(mutex);
+    client->draining = true;
+    return;
+  }
+  if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    client->closing = true;  // reset by the peer
     return;
   }
   if (n < 0) return;
@@ -329,6 +390,7 @@ void SocketcandServer::Core::handle(const std::shared_ptr<Client> &client, const
         return;
       }
       const bool raw = command.kind == Command::Kind::kRawMode;
+      client->modeChosen = true;
       std::lock_guard lock(mutex);
       std::string ok = socketcand::formatOk();
       if (client->raw) ok.insert(0, 1, ' ');
@@ -372,12 +434,13 @@ void SocketcandServer::Core::sendToBus(const std::shared_ptr<Client> &client,
 
 void SocketcandServer::Core::writeClient(Client &client) {
   for (;;) {
-    if (Clock::now() < client.holdUntil) return;
+    if (clock() < client.holdUntil) return;
     if (client.writing.empty()) {
       std::lock_guard lock(mutex);
       if (client.queue.empty()) return;
       client.writing = std::move(client.queue.front().text);
       client.settleAfterWriting = client.queue.front().settleAfter;
+      client.writingQueuedAt = client.queue.front().queuedAt;
       client.queue.pop_front();
       client.written = 0;
     }
@@ -392,7 +455,10 @@ void SocketcandServer::Core::writeClient(Client &client) {
     client.written += static_cast<std::size_t>(n);
     if (client.written < client.writing.size()) return;
     client.writing.clear();
-    if (client.settleAfterWriting) client.holdUntil = Clock::now() + options.rawModeSettle;
+    // The pause runs from when the answer was queued: a test that moves the
+    // clock after reading the answer then knows where the pause ends.
+    if (client.settleAfterWriting)
+      client.holdUntil = client.writingQueuedAt + options.rawModeSettle;
   }
 }
 

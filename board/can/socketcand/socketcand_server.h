@@ -6,8 +6,9 @@
 // Threads: the server's own I/O thread serves the sockets and never waits for
 // the bus; the bus's loop thread calls the station side (onFrame) and runs
 // the transmissions the I/O thread posts. A slow client cannot hold up the
-// bus: its queue is bounded, and a client that falls that far behind is
-// dropped.
+// bus: its queue is bounded in length and in age, and a client that falls
+// that far behind is dropped. Nor can an idle one hold a client slot: the
+// handshake has a time limit.
 #pragma once
 
 #include <chrono>
@@ -40,6 +41,18 @@ struct SocketcandOptions {
   // Pause after the "< ok >" that starts raw mode, before the first frame, so
   // that the answer reaches a client that reads it alone.
   std::chrono::milliseconds rawModeSettle{100};
+  // A client that has not chosen raw or BCM mode this long after connecting
+  // is closed.
+  std::chrono::milliseconds handshakeTimeout{5000};
+  // A client is dropped once an element has waited this long for it: it is
+  // that far behind the bus.
+  std::chrono::milliseconds maxLag{2000};
+  // Kernel send buffer per client. Small on purpose: what the kernel holds is
+  // not seen by the lag limit above.
+  int socketSendBuffer = 32 * 1024;
+  // The I/O thread's clock for the three times above; the steady clock when
+  // empty. Tests pass their own and call clockMoved() after moving it.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 class SocketcandServer final : public CanStation {
@@ -67,6 +80,9 @@ class SocketcandServer final : public CanStation {
   std::uint16_t boundPort() const;
   std::string endpoint() const;  // "ADDRESS:PORT"
   std::size_t clientCount() const;
+  // Has the I/O thread look at its deadlines again, after an injected clock
+  // moved. Any thread.
+  void clockMoved();
 
   // Station side: loop thread only.
   void onFrame(const CanFrame &frame, Micros now) override;

@@ -1,0 +1,71 @@
+#include "fault_fixture.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace hvx::faults {
+
+const std::string kLongName(64, 'N');
+std::uint16_t FaultTest::port_ = 0;
+
+namespace {
+
+// A port nobody listens on right now (the endpoint binds it moments later).
+std::uint16_t freePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+}  // namespace
+
+void FaultTest::SetUp() {
+  port_ = freePort();
+  configPath_ = ::testing::TempDir() + "fault-network-" + std::to_string(::getpid()) + ".conf";
+  std::ofstream(configPath_) << "board 7\n"
+                             << "  timing real\n"
+                             << "  socketcand 127.0.0.1:" << port_ << "\n"
+                             << "  node 1\n"
+                             << "    kind digital\n"
+                             << "    name " << kLongName << "\n"
+                             << "  node 2\n"
+                             << "    kind analog\n"
+                             << "    ai 4\n"
+                             << "    input-change-ms 20\n";
+  ::setenv("TERNOX_CONFIG", configPath_.c_str(), 1);
+  ASSERT_EQ(HALVEX_ActiveBoard(kBoard), 0);
+}
+
+void FaultTest::TearDown() {
+  HALVEX_ShutdownMaster(kBoard);
+  HALVEX_CloseBoard(kBoard);
+  std::remove(configPath_.c_str());
+}
+
+void FaultTest::startMaster(std::uint8_t baudCode, const std::vector<std::uint8_t> &nodes) {
+  ASSERT_EQ(HALVEX_InitMaster(kBoard, baudCode), 0);
+  for (std::uint8_t node : nodes)
+    ASSERT_EQ(HALVEX_AddNode(kBoard, node), 0) << "node " << int(node);
+}
+
+int32_t FaultTest::sdoRead(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                           std::vector<std::uint8_t> &out) {
+  std::uint8_t reply[HALVEX_MAX_REPLY] = {};
+  std::uint16_t length = 0;
+  const int32_t rc = HALVEX_SDOReadData(kBoard, node, index, sub, &length, reply);
+  out.assign(reply, reply + (rc == 0 ? length : 0));
+  return rc;
+}
+
+}  // namespace hvx::faults
