@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "dialogs/dialogs.h"
+
 namespace hvx {
 
 ConversionError::ConversionError(const QString &text)
@@ -35,6 +37,15 @@ int32_t strToInt(const QString &text) {
   if (value < INT32_MIN || (base == 10 && value > INT32_MAX) || value > 0xFFFFFFFFLL)
     throw ConversionError(text);
   return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+std::optional<int32_t> typedInt(const QString &text) {
+  try {
+    return strToInt(text);
+  } catch (const ConversionError &e) {
+    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
+    return std::nullopt;
+  }
 }
 
 }  // namespace hvx

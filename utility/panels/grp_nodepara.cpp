@@ -82,7 +82,9 @@ void Grp_NodePara::BBtn_SetGuardClick() {
     return;
   }
   const int nodeId = entryId(List_GuardNode, row);
-  const std::uint16_t guardTime = guardTimeOf(strToInt(Edit_GuardTime->text()));
+  const std::optional<std::int32_t> typed = typedInt(Edit_GuardTime->text());
+  if (!typed) return;
+  const std::uint16_t guardTime = guardTimeOf(*typed);
   if (!GuardOperations(ctx_.commissioning).setGuarding(ctx_.selection.board(), nodeId, guardTime))
     return;
   if (QListWidgetItem *line = List_Guarding->item(row))

@@ -55,9 +55,11 @@ void Grp_PDOCobId::showSide(int board, int node, PdoDirection side, int selected
   BBtn_RemovePDO->setEnabled(pdoSelected);
 }
 
-std::uint16_t Grp_PDOCobId::typedCobId() const {
-  const QString text = QStringLiteral("0x") + Edit_NewPDO->text().trimmed();
-  return static_cast<std::uint16_t>(strToInt(text) & 0xFFFF);
+std::optional<std::uint16_t> Grp_PDOCobId::typedCobId() const {
+  const std::optional<std::int32_t> typed =
+      typedInt(QStringLiteral("0x") + Edit_NewPDO->text().trimmed());
+  if (!typed) return std::nullopt;
+  return static_cast<std::uint16_t>(*typed & 0xFFFF);
 }
 
 void Grp_PDOCobId::List_PDOListClick() {
@@ -70,20 +72,21 @@ void Grp_PDOCobId::List_PDOListClick() {
 }
 
 void Grp_PDOCobId::BBtn_NewPDOClick() {
-  const std::uint16_t cobId = typedCobId();
+  const std::optional<std::uint16_t> cobId = typedCobId();
   const std::optional<PdoDirection> side = ctx_.selection.side();
-  if (!side) return;
+  if (!cobId || !side) return;
   PdoOperations(ctx_.commissioning)
-      .create(ctx_.selection.board(), ctx_.selection.node(), *side, cobId);
+      .create(ctx_.selection.board(), ctx_.selection.node(), *side, *cobId);
 }
 
 void Grp_PDOCobId::BBtn_ChangePDOClick() {
-  const std::uint16_t cobId = typedCobId();
+  const std::optional<std::uint16_t> cobId = typedCobId();
+  if (!cobId) return;
   const Selection &s = ctx_.selection;
   // Only the selected PDO item is re-addressed, never a PDO selected earlier.
   const TreeLevel level = s.level();
   if (level != TreeLevel::RxPdo && level != TreeLevel::TxPdo) return;
-  PdoOperations(ctx_.commissioning).readdress(s.board(), s.node(), *s.side(), s.slot(), cobId);
+  PdoOperations(ctx_.commissioning).readdress(s.board(), s.node(), *s.side(), s.slot(), *cobId);
 }
 
 void Grp_PDOCobId::BBtn_RemovePDOClick() {

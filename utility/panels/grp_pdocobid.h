@@ -5,6 +5,7 @@
 #include <QGroupBox>
 
 #include <cstdint>
+#include <optional>
 
 #include "common/context.h"
 #include "model/network_table.h"
@@ -37,8 +38,9 @@ class Grp_PDOCobId : public QGroupBox {
   void BBtn_RemovePDOClick();
 
  private:
-  // The typed COB-ID: "0x" + trimmed text, low 16 bits; throws when it does not convert.
-  std::uint16_t typedCobId() const;
+  // The typed COB-ID: "0x" + trimmed text, low 16 bits; nullopt (after the
+  // error dialog) when it does not convert.
+  std::optional<std::uint16_t> typedCobId() const;
 
   hvx::Context ctx_;
 };

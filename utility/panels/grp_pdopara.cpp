@@ -71,7 +71,9 @@ void Grp_PDOPara::BBtn_SetTypeClick() {
     showWarning(QStringLiteral("No item is selected"), this);
     return;
   }
-  const auto type = static_cast<std::uint8_t>(strToInt(QStringLiteral("0x") + Edit_Type->text()));
+  const std::optional<std::int32_t> typed = typedInt(QStringLiteral("0x") + Edit_Type->text());
+  if (!typed) return;
+  const auto type = static_cast<std::uint8_t>(*typed);
   const auto cobId = static_cast<std::uint16_t>(entryId(List_TxType, row));
   const Selection &s = ctx_.selection;
   const std::optional<PdoDirection> side = s.side();
@@ -89,7 +91,9 @@ void Grp_PDOPara::BBtn_SetEventTimerClick() {
     showWarning(QStringLiteral("No item is selected"), this);
     return;
   }
-  const auto timer = static_cast<std::uint16_t>(strToInt(Edit_Timer->text()));
+  const std::optional<std::int32_t> typed = typedInt(Edit_Timer->text());
+  if (!typed) return;
+  const auto timer = static_cast<std::uint16_t>(*typed);
   const auto cobId = static_cast<std::uint16_t>(entryId(List_EventTimer, row));
   const Selection &s = ctx_.selection;
   const std::optional<PdoDirection> side = s.side();

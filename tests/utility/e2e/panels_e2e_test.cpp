@@ -171,12 +171,14 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
     EXPECT_EQ(slaveValue(static_cast<std::uint16_t>(comm + 0x200), 0), 2u);
     EXPECT_EQ(slaveValue(static_cast<std::uint16_t>(comm + 0x200), 2), 0x64010210u);
     const PdoRecord &pdo = node.TxPdo[slot];
-    ASSERT_TRUE(waitFor([&] { return pdo.MsgList && pdo.MsgList->count() >= 1; }, 10));
+    // Frames sent while only DI 01 was mapped carry one byte; from the second
+    // mapping on they carry three.
     const QRegularExpression threeBytes(
         QStringLiteral("^\\d{10}\\.\\d{4}  --  [0-9A-F]{2}   [0-9A-F]{2}   [0-9A-F]{2}   $"));
-    for (const QString &line : pdo.MsgList->lines())
-      EXPECT_TRUE(threeBytes.match(line).hasMatch()) << line.toStdString();
-
+    ASSERT_TRUE(waitFor(
+        [&] { return pdo.MsgList && pdo.MsgList->lines().indexOf(threeBytes) >= 0; }, 10));
+    EXPECT_TRUE(threeBytes.match(pdo.MsgList->lines().last()).hasMatch())
+        << pdo.MsgList->lines().last().toStdString();
     save(w.main->PDOCobId, QStringLiteral("panel_pdo_cob_ids"));
     save(map, QStringLiteral("panel_pdo_mapping_in"));
 
