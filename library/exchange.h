@@ -6,35 +6,9 @@
 #include <cstdint>
 
 #include "HALVEX.h"
+#include "command_codes.h"
 
 namespace hvx {
-
-// Command codes of the firmware.
-enum Command : uint8_t {
-  kCmdFirmwareVersion = 0,
-  kCmdInitMaster = 1,
-  kCmdAddNode = 2,
-  kCmdRemoveNode = 3,
-  kCmdNmtChangeState = 4,
-  kCmdNmtGetState = 5,
-  kCmdSdoUpload = 6,
-  kCmdSdoDownload = 7,
-  kCmdPdoRemote = 8,
-  kCmdPdoWrite = 9,
-  kCmdDynamicPdo = 10,
-  kCmdInstallPdo = 11,
-  kCmdRemovePdo = 12,
-  kCmdNmtGuarding = 13,
-  kCmdSendSync = 14,
-  kCmdPdoTxType = 16,
-  kCmdEventTimer = 17,
-  kCmdChangePdoCobId = 18,
-  kCmdCobIdInfo = 19,
-  kCmdPdoMappingInfo = 20,
-  kCmdNodeList = 21,
-  kCmdSyncList = 22,
-  kCmdShutdownMaster = 30,
-};
 
 // Poll limits are counts of polls, not times.
 constexpr uint32_t kPolls300k = 300001;

@@ -93,7 +93,7 @@ int32_t HALVEX_SetEventTimer(uint32_t board, uint8_t node, uint16_t cobId, uint1
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdEventTimer).u8(node).u16(cobId),
+  if (const int32_t rc = exchangeCommand(board, Frame(kCmdPdoCommIndex).u8(node).u16(cobId),
                                          rulesOf(ReplyRule::Any, kPolls50k), reply, &length)) {
     return rc;
   }

@@ -141,8 +141,10 @@ class Parser {
     std::uint64_t v = 0;
 
     if (key == "board") {
-      if (!needArgs(1) || !number(words[1], 15, v, "switch number")) return;
+      if (!needArgs(1)) return;
+      // The limit comes first: the switch number of a 17th board is out of range anyway.
       if (network_.boards.size() >= kMaxBoards) return fail("more than 16 boards");
+      if (!number(words[1], 15, v, "switch number")) return;
       for (const auto &b : network_.boards) {
         if (b.switchNo == v) return fail("switch number " + std::to_string(v) + " used twice");
       }

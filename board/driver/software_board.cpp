@@ -91,7 +91,7 @@ std::int32_t SoftwareBoard::fillDpram(std::uint32_t offset, std::uint8_t value,
 
 void SoftwareBoard::resetFirmware() {
   network_.loop().post([this] {
-    std::vector<std::uint8_t> shutdown{firmware::kCmdShutdown};
+    std::vector<std::uint8_t> shutdown{kCmdShutdownMaster};
     firmware_.command(std::move(shutdown), network_.loop().now());
   });
 }

@@ -3,52 +3,55 @@
 #include <algorithm>
 
 #include "TERNOX.h"
+#include "core/byte_order.h"
+#include "firmware/canopen.h"
 
 namespace hvx::firmware {
 
-namespace {
+using namespace canopen;
 
-// Frame length each command must have; -1 for the two of variable length.
-int expectedLength(std::uint8_t code) {
-  switch (code) {
-    case kCmdVersion:
-    case kCmdNodeList:
-    case kCmdSyncList:
-    case kCmdShutdown:
-      return 1;
-    case kCmdInitMaster:
-    case kCmdRemoveNode:
-    case kCmdNmtState:
-    case kCmdCobIdInfo:
-      return 2;
-    case kCmdNmtChange:
-    case kCmdPdoRemote:
-    case kCmdMappingInfo:
-      return 3;
-    case kCmdPdoCommIndex:
-      return 4;
-    case kCmdAddNode:
-    case kCmdGuarding:
-    case kCmdPdoTxType:
-      return 5;
-    case kCmdSdoUpload:
-    case kCmdInstallPdo:
-    case kCmdRemovePdo:
-    case kCmdChangePdoCobId:
-      return 6;
-    case kCmdSync:
-      return 7;
-    case kCmdDynamicPdo:
-      return 10;
-    case kCmdSdoDownload:
-    case kCmdPdoWrite:
-      return -1;
-    default:
-      return -2;
+// How a command is served: the length its frame must have and whether it is
+// served before the master is started.
+struct MasterFirmware::CommandSpec {
+  static constexpr int kVariableLength = -1;  // the handler checks the length
+  std::uint8_t code;
+  int length;
+  bool beforeStart;
+  void (MasterFirmware::*handler)(const std::vector<std::uint8_t> &);
+};
+
+const MasterFirmware::CommandSpec *MasterFirmware::findCommand(std::uint8_t code) {
+  constexpr int kVariable = CommandSpec::kVariableLength;
+  static constexpr CommandSpec kCommands[] = {
+      {kCmdFirmwareVersion, 1, true, &MasterFirmware::cmdVersion},
+      {kCmdInitMaster, 2, true, &MasterFirmware::cmdInitMaster},
+      {kCmdAddNode, 5, false, &MasterFirmware::cmdAddNode},
+      {kCmdRemoveNode, 2, false, &MasterFirmware::cmdRemoveNode},
+      {kCmdNmtChangeState, 3, false, &MasterFirmware::cmdNmtChange},
+      {kCmdNmtGetState, 2, false, &MasterFirmware::cmdNmtState},
+      {kCmdSdoUpload, 6, false, &MasterFirmware::cmdSdoUpload},
+      {kCmdSdoDownload, kVariable, false, &MasterFirmware::cmdSdoDownload},
+      {kCmdPdoRemote, 3, false, &MasterFirmware::cmdPdoRemote},
+      {kCmdPdoWrite, kVariable, false, &MasterFirmware::cmdPdoWrite},
+      {kCmdDynamicPdo, 10, false, &MasterFirmware::cmdDynamicPdo},
+      {kCmdInstallPdo, 6, false, &MasterFirmware::cmdInstallPdo},
+      {kCmdRemovePdo, 6, false, &MasterFirmware::cmdRemovePdo},
+      {kCmdNmtGuarding, 5, false, &MasterFirmware::cmdGuarding},
+      {kCmdSendSync, 7, false, &MasterFirmware::cmdSync},
+      {kCmdPdoTxType, 5, false, &MasterFirmware::cmdPdoTxType},
+      {kCmdPdoCommIndex, 4, false, &MasterFirmware::cmdPdoCommIndex},
+      {kCmdChangePdoCobId, 6, false, &MasterFirmware::cmdChangePdoCobId},
+      {kCmdCobIdInfo, 2, false, &MasterFirmware::cmdCobIdInfo},
+      {kCmdPdoMappingInfo, 3, false, &MasterFirmware::cmdMappingInfo},
+      {kCmdNodeList, 1, false, &MasterFirmware::cmdNodeList},
+      {kCmdSyncList, 1, false, &MasterFirmware::cmdSyncList},
+      {kCmdShutdownMaster, 1, true, &MasterFirmware::cmdShutdown},
+  };
+  for (const CommandSpec &c : kCommands) {
+    if (c.code == code) return &c;
   }
+  return nullptr;
 }
-
-}  // namespace
 
 MasterFirmware::MasterFirmware(FirmwareHost &host, FirmwareTimeouts timeouts)
     : host_(host),
@@ -62,7 +65,7 @@ MasterFirmware::MasterFirmware(FirmwareHost &host, FirmwareTimeouts timeouts)
                // again: learn them anew, once the commands before are done.
                auto it = nodes_.find(node);
                if (it == nodes_.end()) return;
-               it->second.nmtState = 0x7F;
+               it->second.nmtState = kStatePreOperational;
                commands_.push_back({{kCmdAddNode, node}, true});
                pump();
              }),
@@ -109,63 +112,21 @@ void MasterFirmware::finish(Reply reply) {
 
 void MasterFirmware::execute(const std::vector<std::uint8_t> &f) {
   if (f.empty()) return finishStatus(kBadLength);
-  std::uint8_t code = f[0];
-  int expected = expectedLength(code);
-  if (expected == -2) return finishStatus(kUnknownCommand);
-  if (expected >= 0 && f.size() != static_cast<std::size_t>(expected)) {
-    return finish(code == kCmdShutdown ? Reply{} : Reply{kBadLength});
+  const CommandSpec *spec = findCommand(f[0]);
+  if (spec == nullptr) return finishStatus(kUnknownCommand);
+  if (spec->length != CommandSpec::kVariableLength &&
+      f.size() != static_cast<std::size_t>(spec->length)) {
+    // A shutdown gets no reply, not even to a malformed frame.
+    return finish(f[0] == kCmdShutdownMaster ? Reply{} : Reply{kBadLength});
   }
-  if (code == kCmdVersion) {
-    return finish(
-        {static_cast<std::uint8_t>(kVersion & 0xFF), static_cast<std::uint8_t>(kVersion >> 8)});
-  }
-  if (code == kCmdInitMaster) return cmdInitMaster(f);
-  if (code == kCmdShutdown) return cmdShutdown();
-  if (!started_) return finishStatus(kMasterNotStarted);
-  switch (code) {
-    case kCmdAddNode:
-      return cmdAddNode(f);
-    case kCmdRemoveNode:
-      return cmdRemoveNode(f);
-    case kCmdNmtChange:
-      return cmdNmtChange(f);
-    case kCmdNmtState:
-      return cmdNmtState(f);
-    case kCmdSdoUpload:
-      return cmdSdoUpload(f);
-    case kCmdSdoDownload:
-      return cmdSdoDownload(f);
-    case kCmdPdoRemote:
-      return cmdPdoRemote(f);
-    case kCmdPdoWrite:
-      return cmdPdoWrite(f);
-    case kCmdDynamicPdo:
-      return cmdDynamicPdo(f);
-    case kCmdInstallPdo:
-      return cmdInstallPdo(f);
-    case kCmdRemovePdo:
-      return cmdRemovePdo(f);
-    case kCmdGuarding:
-      return cmdGuarding(f);
-    case kCmdSync:
-      return cmdSync(f);
-    case kCmdPdoTxType:
-      return cmdPdoTxType(f);
-    case kCmdPdoCommIndex:
-      return cmdPdoCommIndex(f);
-    case kCmdChangePdoCobId:
-      return cmdChangePdoCobId(f);
-    case kCmdCobIdInfo:
-      return cmdCobIdInfo(f);
-    case kCmdMappingInfo:
-      return cmdMappingInfo(f);
-    case kCmdNodeList:
-      return cmdNodeList();
-    case kCmdSyncList:
-      return cmdSyncList();
-    default:
-      return finishStatus(kUnknownCommand);
-  }
+  if (!spec->beforeStart && !started_) return finishStatus(kMasterNotStarted);
+  (this->*spec->handler)(f);
+}
+
+void MasterFirmware::cmdVersion(const std::vector<std::uint8_t> &) {
+  Reply r;
+  bytes::putLe16(r, kVersion);
+  finish(r);
 }
 
 void MasterFirmware::cmdInitMaster(const std::vector<std::uint8_t> &f) {
@@ -178,7 +139,7 @@ void MasterFirmware::cmdInitMaster(const std::vector<std::uint8_t> &f) {
   finishStatus(kOk);
 }
 
-void MasterFirmware::cmdShutdown() {
+void MasterFirmware::cmdShutdown(const std::vector<std::uint8_t> &) {
   resetMaster();
   finish({});
 }
@@ -197,7 +158,7 @@ void MasterFirmware::resetMaster() {
 
 void MasterFirmware::cmdRemoveNode(const std::vector<std::uint8_t> &f) {
   std::uint8_t node = f[1];
-  if (node == 0 || node > 127) return finishStatus(kBadNode);
+  if (!validNodeId(node)) return finishStatus(kBadNode);
   if (nodes_.erase(node) == 0) return finishStatus(kNodeNotAdded);
   guard_.remove(node);
   reindex();
@@ -209,22 +170,22 @@ void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
   std::uint8_t cs = f[2];
   std::uint8_t state = 0;
   switch (cs) {
-    case 0x01:
-      state = 0x05;
+    case kNmtStart:
+      state = kStateOperational;
       break;
-    case 0x02:
-      state = 0x04;
+    case kNmtStop:
+      state = kStateStopped;
       break;
-    case 0x80:
-    case 0x81:
-    case 0x82:
-      state = 0x7F;
+    case kNmtEnterPreOperational:
+    case kNmtResetNode:
+    case kNmtResetCommunication:
+      state = kStatePreOperational;
       break;
     default:
       return finishStatus(kBadParameter);
   }
-  if (node > 127) return finishStatus(kBadNode);
-  if (!send(can::makeFrame(0x000, {cs, node}))) return finishStatus(kTransmitFailed);
+  if (node > kMaxNodeId) return finishStatus(kBadNode);  // 0: every node
+  if (!send(can::makeFrame(kNmtCobId, {cs, node}))) return finishStatus(kTransmitFailed);
   for (auto &[id, info] : nodes_) {
     if (node == 0 || id == node) info.nmtState = state;
   }
@@ -233,7 +194,7 @@ void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
 
 void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
   std::uint8_t node = f[1];
-  if (node == 0 || node > 127) return finishStatus(kBadNode);
+  if (!validNodeId(node)) return finishStatus(kBadNode);
   guard_.queryState(node, now_, timeouts_.nodeState, [this, node](std::optional<std::uint8_t> s) {
     if (!s) return finishStatus(kNodeNoAnswer);
     if (auto it = nodes_.find(node); it != nodes_.end()) it->second.nmtState = *s;
@@ -243,15 +204,15 @@ void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
 
 void MasterFirmware::cmdGuarding(const std::vector<std::uint8_t> &f) {
   std::uint8_t node = f[1];
-  auto guardTime = static_cast<std::uint16_t>(f[2] | (f[3] << 8));
+  std::uint16_t guardTime = bytes::le16(f, 2);
   std::uint8_t factor = f[4] == 0 ? 1 : f[4];
-  if (node == 0 || node > 127) return finishStatus(kBadNode);
+  if (!validNodeId(node)) return finishStatus(kBadNode);
   if (nodes_.count(node) == 0) return finishStatus(kNodeNotAdded);
   // The slave learns the same times so that it can watch the master (life guarding).
   std::vector<std::uint8_t> gt{f[2], f[3]};
-  sdoDownload(node, 0x100C, 0, gt, [this, node, guardTime, factor](const SdoResult &r) {
+  sdoDownload(node, kGuardTime, 0, gt, [this, node, guardTime, factor](const SdoResult &r) {
     if (std::uint8_t s = statusOf(r)) return finishStatus(s);
-    sdoWrite8(node, 0x100D, 0, factor, [this, node, guardTime, factor](std::uint8_t s) {
+    sdoWrite8(node, kLifeTimeFactor, 0, factor, [this, node, guardTime, factor](std::uint8_t s) {
       if (s != kOk) return finishStatus(s);
       guard_.configure(node, guardTime, factor, now_);
       finishStatus(kOk);
@@ -260,10 +221,9 @@ void MasterFirmware::cmdGuarding(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdSync(const std::vector<std::uint8_t> &f) {
-  auto cobId = static_cast<std::uint16_t>(f[1] | (f[2] << 8));
-  std::uint32_t period =
-      f[3] | (f[4] << 8) | (f[5] << 16) | (static_cast<std::uint32_t>(f[6]) << 24);
-  if ((cobId & ~0x7FFu) != 0) return finishStatus(kBadParameter);
+  std::uint16_t cobId = bytes::le16(f, 1);
+  std::uint32_t period = bytes::le32(f, 3);
+  if ((cobId & ~kCobIdMask) != 0) return finishStatus(kBadParameter);
   bool known = std::any_of(sync_.cyclic().begin(), sync_.cyclic().end(),
                            [cobId](const auto &c) { return c.cobId == cobId; });
   if (period != 0 && !known && sync_.cyclic().size() >= SyncProducer::kMaxCyclic) {
@@ -272,7 +232,7 @@ void MasterFirmware::cmdSync(const std::vector<std::uint8_t> &f) {
   finishStatus(sync_.request(cobId, period, now_) ? kOk : kTransmitFailed);
 }
 
-void MasterFirmware::cmdNodeList() {
+void MasterFirmware::cmdNodeList(const std::vector<std::uint8_t> &) {
   // Bit (n % 8) of byte n / 8 is set for every added node n (bit 0 of byte 0,
   // node 0, is never set).
   Reply list(16, 0);
@@ -281,48 +241,40 @@ void MasterFirmware::cmdNodeList() {
   finish(list);
 }
 
-void MasterFirmware::cmdSyncList() {
+void MasterFirmware::cmdSyncList(const std::vector<std::uint8_t> &) {
   const auto &cyclic = sync_.cyclic();
   Reply r{static_cast<std::uint8_t>(cyclic.size())};
-  for (const auto &c : cyclic) {
-    r.push_back(static_cast<std::uint8_t>(c.cobId & 0xFF));
-    r.push_back(static_cast<std::uint8_t>(c.cobId >> 8));
-  }
-  for (const auto &c : cyclic) {
-    for (int i = 0; i < 4; ++i)
-      r.push_back(static_cast<std::uint8_t>(c.period >> (8 * i)));
-  }
+  for (const auto &c : cyclic)
+    bytes::putLe16(r, c.cobId);
+  for (const auto &c : cyclic)
+    bytes::putLe32(r, c.period);
   finish(r);
 }
 
 void MasterFirmware::cmdCobIdInfo(const std::vector<std::uint8_t> &f) {
   std::uint8_t node = f[1];
   auto it = nodes_.find(node);
-  if (it == nodes_.end()) return finishStatus(node == 0 || node > 127 ? kBadNode : kNodeNotAdded);
+  if (it == nodes_.end()) return finishStatus(validNodeId(node) ? kNodeNotAdded : kBadNode);
   const NodeInfo &n = it->second;
-  auto put16 = [](Reply &r, std::uint16_t v) {
-    r.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    r.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
   // 512 bytes hold 252 COB-IDs in all; a node with more lists the first ones.
   std::size_t rx = std::min<std::size_t>(n.rx.size(), 252);
   std::size_t tx = std::min<std::size_t>(n.tx.size(), 252 - rx);
   Reply r;
-  put16(r, n.syncCobId);
-  put16(r, n.emcyCobId);
+  bytes::putLe16(r, n.syncCobId);
+  bytes::putLe16(r, n.emcyCobId);
   r.push_back(static_cast<std::uint8_t>(rx));
   r.push_back(0);
   for (std::size_t i = 0; i < rx; ++i)
-    put16(r, n.rx[i].cobId);
+    bytes::putLe16(r, n.rx[i].cobId);
   r.push_back(static_cast<std::uint8_t>(tx));
   r.push_back(0);
   for (std::size_t i = 0; i < tx; ++i)
-    put16(r, n.tx[i].cobId);
+    bytes::putLe16(r, n.tx[i].cobId);
   finish(r);
 }
 
 void MasterFirmware::cmdMappingInfo(const std::vector<std::uint8_t> &f) {
-  auto cobId = static_cast<std::uint16_t>(f[1] | (f[2] << 8));
+  std::uint16_t cobId = bytes::le16(f, 1);
   for (auto &[id, n] : nodes_) {
     PdoInfo *p = n.findPdo(cobId);
     if (p == nullptr) continue;
@@ -331,10 +283,8 @@ void MasterFirmware::cmdMappingInfo(const std::vector<std::uint8_t> &f) {
     // Byte 0: the node the PDO belongs to.
     Reply r{id, static_cast<std::uint8_t>(p->number() & 0xFF),
             static_cast<std::uint8_t>(p->mapping.size()), d};
-    for (std::uint32_t m : p->mapping) {
-      for (int i = 0; i < 4; ++i)
-        r.push_back(static_cast<std::uint8_t>(m >> (8 * i)));
-    }
+    for (std::uint32_t m : p->mapping)
+      bytes::putLe32(r, m);
     for (int i = 0; i < d; ++i)
       r.push_back(i < p->lastLength ? p->lastData[i] : 0);
     return finish(r);
@@ -411,9 +361,11 @@ void MasterFirmware::onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFra
 void MasterFirmware::onGuardFailure(std::uint8_t node) {
   auto it = nodes_.find(node);
   std::uint16_t cobId =
-      it != nodes_.end() ? it->second.emcyCobId : static_cast<std::uint16_t>(0x80 + node);
-  // Error code 0x8130 (life guard error), error register: communication + generic.
-  std::uint8_t data[8] = {0x30, 0x81, 0x11, 0, 0, 0, 0, 0};
+      it != nodes_.end() ? it->second.emcyCobId : static_cast<std::uint16_t>(kEmcyCobIdBase + node);
+  // Life guard error; error register: communication + generic.
+  constexpr std::uint8_t kErrorRegister = 0x11;
+  std::uint8_t data[8] = {static_cast<std::uint8_t>(kEmcyLifeGuardError & 0xFF),
+                          static_cast<std::uint8_t>(kEmcyLifeGuardError >> 8), kErrorRegister};
   delivery_.pushEmcy(makeEmcyRecord(node, cobId, data));
 }
 

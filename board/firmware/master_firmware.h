@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "can/can_station.h"
+#include "command_codes.h"
 #include "firmware/firmware_host.h"
 #include "firmware/message_delivery.h"
 #include "firmware/node_guard.h"
@@ -31,33 +32,6 @@ namespace hvx::firmware {
 
 using can::CanFrame;
 using can::Micros;
-
-// Command codes of the command channel.
-enum Command : std::uint8_t {
-  kCmdVersion = 0,
-  kCmdInitMaster = 1,
-  kCmdAddNode = 2,
-  kCmdRemoveNode = 3,
-  kCmdNmtChange = 4,
-  kCmdNmtState = 5,
-  kCmdSdoUpload = 6,
-  kCmdSdoDownload = 7,
-  kCmdPdoRemote = 8,
-  kCmdPdoWrite = 9,
-  kCmdDynamicPdo = 10,
-  kCmdInstallPdo = 11,
-  kCmdRemovePdo = 12,
-  kCmdGuarding = 13,
-  kCmdSync = 14,
-  kCmdPdoTxType = 16,
-  kCmdPdoCommIndex = 17,
-  kCmdChangePdoCobId = 18,
-  kCmdCobIdInfo = 19,
-  kCmdMappingInfo = 20,
-  kCmdNodeList = 21,
-  kCmdSyncList = 22,
-  kCmdShutdown = 30,
-};
 
 struct FirmwareTimeouts {
   Micros sdoResponse = 300'000;  // per SDO response
@@ -92,14 +66,17 @@ class MasterFirmware : public can::CanStation {
   using StatusDone = std::function<void(std::uint8_t status)>;
 
   // Command queue.
+  struct CommandSpec;
+  static const CommandSpec *findCommand(std::uint8_t code);
   void pump();
   void execute(const std::vector<std::uint8_t> &f);
   void finish(Reply reply);
   void finishStatus(std::uint8_t status) { finish(Reply{status}); }
 
-  // Command handlers (one per code).
+  // Command handlers (one per code), each given the whole command frame.
+  void cmdVersion(const std::vector<std::uint8_t> &f);
   void cmdInitMaster(const std::vector<std::uint8_t> &f);
-  void cmdShutdown();
+  void cmdShutdown(const std::vector<std::uint8_t> &f);
   void resetMaster();
   void cmdAddNode(const std::vector<std::uint8_t> &f);
   void relearnNode(std::uint8_t node);
@@ -120,8 +97,8 @@ class MasterFirmware : public can::CanStation {
   void cmdChangePdoCobId(const std::vector<std::uint8_t> &f);
   void cmdCobIdInfo(const std::vector<std::uint8_t> &f);
   void cmdMappingInfo(const std::vector<std::uint8_t> &f);
-  void cmdNodeList();
-  void cmdSyncList();
+  void cmdNodeList(const std::vector<std::uint8_t> &f);
+  void cmdSyncList(const std::vector<std::uint8_t> &f);
 
   // SDO steps of firmware procedures.
   void sdoUpload(std::uint8_t node, std::uint16_t index, std::uint8_t sub, SdoDone done);
@@ -159,6 +136,11 @@ class MasterFirmware : public can::CanStation {
   void writeMappingFrom(std::uint8_t node, std::uint16_t mappingIndex,
                         std::shared_ptr<const std::vector<std::uint32_t>> mapping, std::size_t i,
                         StatusDone done);
+  // The one mapping change of the dynamic PDO and removal commands: writes
+  // `after` with the PDO invalid, writes `before` back if the slave refuses
+  // it, validates the PDO again and finishes the command; the node table
+  // takes `after` on success.
+  void changeMapping(std::uint8_t node, const PdoInfo &pdo, std::vector<std::uint32_t> after);
   bool cobIdTaken(std::uint8_t node, std::uint16_t cobId, const PdoInfo *except) const;
 
   // Received frames.

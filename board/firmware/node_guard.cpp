@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "firmware/canopen.h"
+
 namespace hvx::firmware {
 
+using namespace canopen;
+
 bool NodeGuard::request(std::uint8_t node) {
-  return send_(can::makeRemoteFrame(0x700u + node, 1));
+  return send_(can::makeRemoteFrame(kNmtErrorControlBase + node, 1));
 }
 
 void NodeGuard::configure(std::uint8_t node, std::uint16_t guardTimeMs, std::uint8_t lifeTimeFactor,
@@ -51,12 +55,13 @@ void NodeGuard::queryState(std::uint8_t node, Micros now, Micros timeout, StateC
 }
 
 bool NodeGuard::onFrame(const CanFrame &frame, Micros now) {
-  if (frame.rtr || frame.extended || frame.id < 0x701 || frame.id > 0x77F || frame.dlc < 1) {
+  if (frame.rtr || frame.extended || frame.id <= kNmtErrorControlBase ||
+      frame.id > kNmtErrorControlBase + kMaxNodeId || frame.dlc < 1) {
     return false;
   }
-  auto node = static_cast<std::uint8_t>(frame.id - 0x700);
-  std::uint8_t state = frame.data[0] & 0x7F;
-  if (state == 0 && onBootUp_) onBootUp_(node);
+  auto node = static_cast<std::uint8_t>(frame.id - kNmtErrorControlBase);
+  std::uint8_t state = frame.data[0] & kStateMask;
+  if (state == kStateBootUp && onBootUp_) onBootUp_(node);
   if (auto it = guards_.find(node); it != guards_.end()) {
     it->second.lastAnswer = now;
     it->second.failed = false;

@@ -4,17 +4,18 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/byte_order.h"
+#include "firmware/canopen.h"
 #include "firmware/master_firmware.h"
 
 namespace hvx::firmware {
 
+using namespace canopen;
+
 namespace {
 
 std::uint32_t valueOf(const SdoResult &r) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < r.data.size() && i < 4; ++i)
-    v |= std::uint32_t{r.data[i]} << (8 * i);
-  return v;
+  return bytes::leValue(r.data);
 }
 
 bool answered(const SdoResult &r) {
@@ -25,11 +26,11 @@ bool answered(const SdoResult &r) {
 
 void MasterFirmware::cmdAddNode(const std::vector<std::uint8_t> &f) {
   std::uint8_t node = f[1];
-  if (node == 0 || node > 127) return finishStatus(kBadNode);
+  if (!validNodeId(node)) return finishStatus(kBadNode);
   learnNode(node, [this, node](std::uint8_t status, NodeInfo info) {
     if (status != kOk) return finishStatus(status);
-    if (!send(can::makeFrame(0x000, {0x01, node}))) return finishStatus(kTransmitFailed);
-    info.nmtState = 0x05;
+    if (!send(can::makeFrame(kNmtCobId, {kNmtStart, node}))) return finishStatus(kTransmitFailed);
+    info.nmtState = kStateOperational;
     nodes_[node] = std::move(info);
     reindex();
     finishStatus(kOk);
@@ -42,7 +43,7 @@ void MasterFirmware::relearnNode(std::uint8_t node) {
     auto it = nodes_.find(node);
     // Keep what was known when the node does not answer now; it may be gone again.
     if (status == kOk && it != nodes_.end()) {
-      info.nmtState = 0x7F;
+      info.nmtState = kStatePreOperational;
       it->second = std::move(info);
       reindex();
     }
@@ -53,20 +54,20 @@ void MasterFirmware::relearnNode(std::uint8_t node) {
 void MasterFirmware::learnNode(std::uint8_t node, NodeDone done) {
   auto info = std::make_shared<NodeInfo>();
   info->id = node;
-  info->emcyCobId = static_cast<std::uint16_t>(0x80 + node);
+  info->emcyCobId = static_cast<std::uint16_t>(kEmcyCobIdBase + node);
   // Device type: any answer, even an abort, shows that the node is there.
-  sdoUpload(node, 0x1000, 0, [this, node, info, done](const SdoResult &r) {
+  sdoUpload(node, kDeviceType, 0, [this, node, info, done](const SdoResult &r) {
     if (r.outcome == SdoResult::Outcome::kSendFailed) return done(kTransmitFailed, {});
     if (!answered(r)) return done(kNodeNoAnswer, {});
-    sdoUpload(node, 0x1005, 0, [this, node, info, done](const SdoResult &r) {
+    sdoUpload(node, kSyncCobIdObject, 0, [this, node, info, done](const SdoResult &r) {
       if (!answered(r)) return done(statusOf(r), {});
       if (r.outcome == SdoResult::Outcome::kDone) {
-        info->syncCobId = static_cast<std::uint16_t>(valueOf(r) & 0x7FF);
+        info->syncCobId = static_cast<std::uint16_t>(valueOf(r) & kCobIdMask);
       }
-      sdoUpload(node, 0x1014, 0, [this, node, info, done](const SdoResult &r) {
+      sdoUpload(node, kEmcyCobIdObject, 0, [this, node, info, done](const SdoResult &r) {
         if (!answered(r)) return done(statusOf(r), {});
         if (r.outcome == SdoResult::Outcome::kDone) {
-          info->emcyCobId = static_cast<std::uint16_t>(valueOf(r) & 0x7FF);
+          info->emcyCobId = static_cast<std::uint16_t>(valueOf(r) & kCobIdMask);
         }
         learnPdos(node, PdoDirection::kReceive,
                   [this, node, info, done](std::uint8_t s, std::vector<PdoInfo> rx) {
@@ -95,7 +96,7 @@ void MasterFirmware::learnPdoFrom(std::uint8_t node, PdoDirection dir, std::uint
   if (number >= kMaxPdosPerDirection) return done(kOk, std::move(*found));
   std::uint16_t base = dir == PdoDirection::kReceive ? kRpdoCommBase : kTpdoCommBase;
   auto commIndex = static_cast<std::uint16_t>(base + number);
-  sdoUpload(node, commIndex, 1, [=, this](const SdoResult &r) {
+  sdoUpload(node, commIndex, kPdoCobIdSub, [=, this](const SdoResult &r) {
     if (r.outcome == SdoResult::Outcome::kAborted) return done(kOk, std::move(*found));
     if (r.outcome != SdoResult::Outcome::kDone) return done(statusOf(r), {});
     std::uint32_t cob = valueOf(r);
@@ -104,8 +105,8 @@ void MasterFirmware::learnPdoFrom(std::uint8_t node, PdoDirection dir, std::uint
     auto pdo = std::make_shared<PdoInfo>();
     pdo->direction = dir;
     pdo->commIndex = commIndex;
-    pdo->cobId = static_cast<std::uint16_t>(cob & 0x7FF);
-    sdoUpload(node, commIndex, 2, [=, this](const SdoResult &r) {
+    pdo->cobId = static_cast<std::uint16_t>(cob & kCobIdMask);
+    sdoUpload(node, commIndex, kPdoTxTypeSub, [=, this](const SdoResult &r) {
       if (!answered(r)) return done(statusOf(r), {});
       if (r.outcome == SdoResult::Outcome::kDone && !r.data.empty()) pdo->txType = r.data[0];
       readMapping(node, pdo->mappingIndex(),

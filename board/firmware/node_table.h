@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "firmware/canopen.h"
+
 namespace hvx::firmware {
 
 enum class PdoDirection : std::uint8_t { kReceive = 0, kTransmit = 1 };
@@ -47,11 +49,11 @@ struct PdoInfo {
 
 struct NodeInfo {
   std::uint8_t id = 0;
-  std::uint16_t syncCobId = 0x80;
+  std::uint16_t syncCobId = canopen::kDefaultSyncCobId;
   std::uint16_t emcyCobId = 0;
-  std::uint8_t nmtState = 0x7F;  // last state commanded or seen
-  std::vector<PdoInfo> rx;       // valid receive PDOs, ordered by communication index
-  std::vector<PdoInfo> tx;       // valid transmit PDOs
+  std::uint8_t nmtState = canopen::kStatePreOperational;  // last state commanded or seen
+  std::vector<PdoInfo> rx;  // valid receive PDOs, ordered by communication index
+  std::vector<PdoInfo> tx;  // valid transmit PDOs
 
   std::vector<PdoInfo> &pdos(PdoDirection d) { return d == PdoDirection::kReceive ? rx : tx; }
   PdoInfo *findPdo(PdoDirection d, std::uint16_t cobId) {

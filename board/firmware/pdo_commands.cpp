@@ -3,25 +3,23 @@
 // it, validate it again), PDO write and remote request.
 #include <algorithm>
 
+#include "core/byte_order.h"
+#include "firmware/canopen.h"
 #include "firmware/master_firmware.h"
 
 namespace hvx::firmware {
 
+using bytes::le16;
+using namespace canopen;
+
 namespace {
 
-std::uint16_t le16(const std::vector<std::uint8_t> &f, std::size_t at) {
-  return static_cast<std::uint16_t>(f[at] | (f[at + 1] << 8));
-}
-
 std::uint32_t valueOf(const SdoResult &r) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < r.data.size() && i < 4; ++i)
-    v |= std::uint32_t{r.data[i]} << (8 * i);
-  return v;
+  return bytes::leValue(r.data);
 }
 
 bool validCobId(std::uint16_t cobId) {
-  return cobId != 0 && cobId <= 0x7FF;
+  return cobId != 0 && cobId <= kCobIdMask;
 }
 
 }  // namespace
@@ -42,11 +40,11 @@ bool MasterFirmware::cobIdTaken(std::uint8_t node, std::uint16_t cobId,
 
 void MasterFirmware::withPdoInvalid(std::uint8_t node, std::uint16_t commIndex, std::uint16_t cobId,
                                     PdoChange change, StatusDone done) {
-  sdoWrite32(node, commIndex, 1, cobId | kPdoInvalid, [=, this](std::uint8_t s) {
+  sdoWrite32(node, commIndex, kPdoCobIdSub, cobId | kPdoInvalid, [=, this](std::uint8_t s) {
     if (s != kOk) return done(s);
     change([=, this](std::uint8_t changed) {
       // Valid again in any case, so a refused change leaves the PDO as it was.
-      sdoWrite32(node, commIndex, 1, cobId,
+      sdoWrite32(node, commIndex, kPdoCobIdSub, cobId,
                  [=](std::uint8_t validated) { done(changed != kOk ? changed : validated); });
     });
   });
@@ -77,37 +75,39 @@ void MasterFirmware::writeMappingFrom(std::uint8_t node, std::uint16_t mappingIn
 
 void MasterFirmware::installAt(std::uint8_t node, PdoDirection dir, std::uint16_t cobId,
                                std::uint16_t commIndex, StatusDone done) {
-  sdoUpload(node, commIndex, 1, [=, this](const SdoResult &r) {
+  sdoUpload(node, commIndex, kPdoCobIdSub, [=, this](const SdoResult &r) {
     if (r.outcome != SdoResult::Outcome::kDone) return done(statusOf(r));
     std::uint32_t old = valueOf(r);
     if ((old & kPdoInvalid) == 0) return done(kPdoSlotInUse);
-    std::uint32_t flags = old & 0x60000000;  // keep the slave's RTR and frame-format bits
-    sdoWrite32(node, commIndex, 1, flags | cobId | kPdoInvalid, [=, this](std::uint8_t s) {
-      if (s != kOk) return done(s);
-      sdoWrite32(node, commIndex, 1, flags | cobId, [=, this](std::uint8_t s) {
-        if (s != kOk) return done(s);
-        auto pdo = std::make_shared<PdoInfo>();
-        pdo->direction = dir;
-        pdo->commIndex = commIndex;
-        pdo->cobId = cobId;
-        sdoUpload(node, commIndex, 2, [=, this](const SdoResult &r) {
-          if (r.outcome == SdoResult::Outcome::kDone && !r.data.empty()) pdo->txType = r.data[0];
-          readMapping(node, pdo->mappingIndex(),
-                      [=, this](std::uint8_t s, std::vector<std::uint32_t> mapping) {
-                        auto it = nodes_.find(node);
-                        if (it == nodes_.end()) return done(kNodeNotAdded);
-                        pdo->mapping = std::move(mapping);
-                        auto &list = it->second.pdos(dir);
-                        auto pos = std::find_if(list.begin(), list.end(), [&](const PdoInfo &p) {
-                          return p.commIndex > commIndex;
-                        });
-                        list.insert(pos, *pdo);
-                        reindex();
-                        done(s);
-                      });
+    std::uint32_t flags = old & kPdoRtrAndFrameBits;  // keep the slave's own
+    sdoWrite32(
+        node, commIndex, kPdoCobIdSub, flags | cobId | kPdoInvalid, [=, this](std::uint8_t s) {
+          if (s != kOk) return done(s);
+          sdoWrite32(node, commIndex, kPdoCobIdSub, flags | cobId, [=, this](std::uint8_t s) {
+            if (s != kOk) return done(s);
+            auto pdo = std::make_shared<PdoInfo>();
+            pdo->direction = dir;
+            pdo->commIndex = commIndex;
+            pdo->cobId = cobId;
+            sdoUpload(node, commIndex, kPdoTxTypeSub, [=, this](const SdoResult &r) {
+              if (r.outcome == SdoResult::Outcome::kDone && !r.data.empty())
+                pdo->txType = r.data[0];
+              readMapping(node, pdo->mappingIndex(),
+                          [=, this](std::uint8_t s, std::vector<std::uint32_t> mapping) {
+                            auto it = nodes_.find(node);
+                            if (it == nodes_.end()) return done(kNodeNotAdded);
+                            pdo->mapping = std::move(mapping);
+                            auto &list = it->second.pdos(dir);
+                            auto pos = std::find_if(
+                                list.begin(), list.end(),
+                                [&](const PdoInfo &p) { return p.commIndex > commIndex; });
+                            list.insert(pos, *pdo);
+                            reindex();
+                            done(s);
+                          });
+            });
+          });
         });
-      });
-    });
   });
 }
 
@@ -122,7 +122,7 @@ void MasterFirmware::installAnywhere(std::uint8_t node, PdoDirection dir, std::u
   if (it->second.findByCommIndex(commIndex) != nullptr) {
     return installAnywhere(node, dir, cobId, next, std::move(done));
   }
-  sdoUpload(node, commIndex, 1, [=, this](const SdoResult &r) {
+  sdoUpload(node, commIndex, kPdoCobIdSub, [=, this](const SdoResult &r) {
     if (r.outcome == SdoResult::Outcome::kAborted) return done(kNoFreePdo);
     if (r.outcome != SdoResult::Outcome::kDone) return done(statusOf(r));
     if ((valueOf(r) & kPdoInvalid) == 0) return installAnywhere(node, dir, cobId, next, done);
@@ -155,8 +155,7 @@ void MasterFirmware::cmdDynamicPdo(const std::vector<std::uint8_t> &f) {
   std::uint16_t cobId = le16(f, 2);
   std::uint8_t direction = f[4];
   std::uint8_t entry = f[5];
-  std::uint32_t value =
-      f[6] | (f[7] << 8) | (f[8] << 16) | (static_cast<std::uint32_t>(f[9]) << 24);
+  std::uint32_t value = bytes::le32(f, 6);
   auto it = nodes_.find(node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
   if (direction > 1) return finishStatus(kBadParameter);
@@ -171,32 +170,13 @@ void MasterFirmware::cmdDynamicPdo(const std::vector<std::uint8_t> &f) {
   }
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
   if (entry > pdo->mapping.size() + 1) return finishStatus(kBadEntry);
-  std::vector<std::uint32_t> before = pdo->mapping;
-  std::vector<std::uint32_t> after = before;
+  std::vector<std::uint32_t> after = pdo->mapping;
   if (entry <= after.size()) {
     after[entry - 1] = value;
   } else {
     after.push_back(value);
   }
-  std::uint16_t commIndex = pdo->commIndex;
-  std::uint16_t mappingIndex = pdo->mappingIndex();
-  withPdoInvalid(
-      node, commIndex, cobId,
-      [=, this](StatusDone changed) {
-        writeMapping(node, mappingIndex, after, [=, this](std::uint8_t s) {
-          if (s == kOk) return changed(kOk);
-          // Refused (object not mappable, too long): put the old mapping back.
-          writeMapping(node, mappingIndex, before, [=](std::uint8_t) { changed(s); });
-        });
-      },
-      [=, this](std::uint8_t s) {
-        if (s == kOk) {
-          if (auto n = nodes_.find(node); n != nodes_.end()) {
-            if (PdoInfo *p = n->second.findByCommIndex(commIndex)) p->mapping = after;
-          }
-        }
-        finishStatus(s);
-      });
+  changeMapping(node, *pdo, std::move(after));
 }
 
 void MasterFirmware::cmdRemovePdo(const std::vector<std::uint8_t> &f) {
@@ -212,27 +192,35 @@ void MasterFirmware::cmdRemovePdo(const std::vector<std::uint8_t> &f) {
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
   std::uint16_t commIndex = pdo->commIndex;
   if (entry == 0) {
-    return sdoWrite32(node, commIndex, 1, cobId | kPdoInvalid, [=, this](std::uint8_t s) {
-      if (s == kOk) {
-        if (auto n = nodes_.find(node); n != nodes_.end()) {
-          std::erase_if(n->second.pdos(dir),
-                        [commIndex](const PdoInfo &p) { return p.commIndex == commIndex; });
-          reindex();
-        }
-      }
-      finishStatus(s);
-    });
+    return sdoWrite32(
+        node, commIndex, kPdoCobIdSub, cobId | kPdoInvalid, [=, this](std::uint8_t s) {
+          if (s == kOk) {
+            if (auto n = nodes_.find(node); n != nodes_.end()) {
+              std::erase_if(n->second.pdos(dir),
+                            [commIndex](const PdoInfo &p) { return p.commIndex == commIndex; });
+              reindex();
+            }
+          }
+          finishStatus(s);
+        });
   }
   if (entry > pdo->mapping.size()) return finishStatus(kBadEntry);
-  std::vector<std::uint32_t> before = pdo->mapping;
-  std::vector<std::uint32_t> after = before;
+  std::vector<std::uint32_t> after = pdo->mapping;
   after.erase(after.begin() + (entry - 1));
-  std::uint16_t mappingIndex = pdo->mappingIndex();
+  changeMapping(node, *pdo, std::move(after));
+}
+
+void MasterFirmware::changeMapping(std::uint8_t node, const PdoInfo &pdo,
+                                   std::vector<std::uint32_t> after) {
+  std::vector<std::uint32_t> before = pdo.mapping;
+  std::uint16_t commIndex = pdo.commIndex;
+  std::uint16_t mappingIndex = pdo.mappingIndex();
   withPdoInvalid(
-      node, commIndex, cobId,
+      node, commIndex, pdo.cobId,
       [=, this](StatusDone changed) {
         writeMapping(node, mappingIndex, after, [=, this](std::uint8_t s) {
           if (s == kOk) return changed(kOk);
+          // Refused (object not mappable, too long): put the old mapping back.
           writeMapping(node, mappingIndex, before, [=](std::uint8_t) { changed(s); });
         });
       },
@@ -257,7 +245,7 @@ void MasterFirmware::cmdPdoTxType(const std::vector<std::uint8_t> &f) {
   std::uint16_t commIndex = pdo->commIndex;
   withPdoInvalid(
       node, commIndex, cobId,
-      [=, this](StatusDone changed) { sdoWrite8(node, commIndex, 2, type, changed); },
+      [=, this](StatusDone changed) { sdoWrite8(node, commIndex, kPdoTxTypeSub, type, changed); },
       [=, this](std::uint8_t s) {
         if (s == kOk) {
           if (auto n = nodes_.find(node); n != nodes_.end()) {
@@ -275,8 +263,9 @@ void MasterFirmware::cmdPdoCommIndex(const std::vector<std::uint8_t> &f) {
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
   PdoInfo *pdo = it->second.findPdo(cobId);
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
-  finish({static_cast<std::uint8_t>(pdo->commIndex & 0xFF),
-          static_cast<std::uint8_t>(pdo->commIndex >> 8)});
+  Reply r;
+  bytes::putLe16(r, pdo->commIndex);
+  finish(r);
 }
 
 void MasterFirmware::cmdChangePdoCobId(const std::vector<std::uint8_t> &f) {
@@ -301,14 +290,14 @@ void MasterFirmware::cmdChangePdoCobId(const std::vector<std::uint8_t> &f) {
     finishStatus(s);
   };
   // Invalid under the old COB-ID, the new COB-ID while invalid, then valid.
-  sdoWrite32(node, commIndex, 1, oldCobId | kPdoInvalid, [=, this](std::uint8_t s) {
+  sdoWrite32(node, commIndex, kPdoCobIdSub, oldCobId | kPdoInvalid, [=, this](std::uint8_t s) {
     if (s != kOk) return finishStatus(s);
-    sdoWrite32(node, commIndex, 1, newCobId | kPdoInvalid, [=, this](std::uint8_t s) {
+    sdoWrite32(node, commIndex, kPdoCobIdSub, newCobId | kPdoInvalid, [=, this](std::uint8_t s) {
       if (s != kOk) {
-        return sdoWrite32(node, commIndex, 1, oldCobId,
+        return sdoWrite32(node, commIndex, kPdoCobIdSub, oldCobId,
                           [=, this](std::uint8_t) { finishStatus(s); });
       }
-      sdoWrite32(node, commIndex, 1, newCobId, update);
+      sdoWrite32(node, commIndex, kPdoCobIdSub, newCobId, update);
     });
   });
 }
@@ -320,7 +309,7 @@ void MasterFirmware::cmdPdoWrite(const std::vector<std::uint8_t> &f) {
   std::uint8_t length = f[4];
   if (length > 8 || f.size() != 5u + length) return finishStatus(kBadLength);
   // Mode 0 sends the PDO once; no other mode is defined.
-  if (mode != 0 || cobId > 0x7FF) return finishStatus(kBadParameter);
+  if (mode != 0 || cobId > kCobIdMask) return finishStatus(kBadParameter);
   CanFrame frame;
   frame.id = cobId;
   frame.dlc = length;
@@ -337,7 +326,7 @@ void MasterFirmware::cmdPdoWrite(const std::vector<std::uint8_t> &f) {
 
 void MasterFirmware::cmdPdoRemote(const std::vector<std::uint8_t> &f) {
   std::uint16_t cobId = le16(f, 1);
-  if (cobId > 0x7FF) return finishStatus(kBadParameter);
+  if (cobId > kCobIdMask) return finishStatus(kBadParameter);
   std::uint8_t dlc = 0;
   for (auto &[id, n] : nodes_) {
     if (PdoInfo *p = n.findPdo(PdoDirection::kTransmit, cobId)) dlc = p->dataLength();

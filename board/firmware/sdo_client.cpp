@@ -1,6 +1,11 @@
 #include "firmware/sdo_client.h"
 
+#include "core/byte_order.h"
+#include "firmware/canopen.h"
+
 namespace hvx::firmware {
+
+using namespace canopen;
 
 namespace {
 
@@ -16,15 +21,14 @@ std::array<std::uint8_t, 8> header(std::uint8_t cs, std::uint16_t index, std::ui
 }
 
 std::uint32_t le32(const std::array<std::uint8_t, 8> &b, int at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return bytes::le32(b.data() + at);
 }
 
 }  // namespace
 
 bool SdoClient::sendRequest(const std::array<std::uint8_t, 8> &bytes, Micros now) {
   CanFrame f;
-  f.id = 0x600u + node_;
+  f.id = kSdoRequestBase + node_;
   f.dlc = 8;
   f.data = bytes;
   deadline_ = now + timeout_;
@@ -44,7 +48,7 @@ void SdoClient::upload(std::uint8_t node, std::uint16_t index, std::uint8_t subI
   buffer_.clear();
   result_ = {};
   state_ = State::kUploadInit;
-  sendRequest(header(0x40, index, subIndex), now);
+  sendRequest(header(kSdoInitiateUpload, index, subIndex), now);
 }
 
 void SdoClient::download(std::uint8_t node, std::uint16_t index, std::uint8_t subIndex,
@@ -75,9 +79,9 @@ void SdoClient::sendAbort(std::uint8_t node, std::uint16_t index, std::uint8_t s
                           std::uint32_t code) {
   if (busy() && node == node_) state_ = State::kIdle;
   CanFrame f;
-  f.id = 0x600u + node;
+  f.id = kSdoRequestBase + node;
   f.dlc = 8;
-  f.data = header(0x80, index, subIndex);
+  f.data = header(kSdoAbort, index, subIndex);
   for (int i = 0; i < 4; ++i)
     f.data[4 + i] = static_cast<std::uint8_t>(code >> (8 * i));
   send_(f);
@@ -98,20 +102,21 @@ void SdoClient::abortTransfer(std::uint32_t code, SdoResult::Outcome outcome) {
   SdoResult r;
   r.outcome = outcome;
   r.abortCode = code;
-  r.response = header(0x80, index_, subIndex_);
+  r.response = header(kSdoAbort, index_, subIndex_);
   for (int i = 0; i < 4; ++i)
     r.response[4 + i] = static_cast<std::uint8_t>(code >> (8 * i));
   finish(r);
 }
 
 bool SdoClient::onFrame(const CanFrame &frame, Micros now) {
-  if (state_ == State::kIdle || frame.rtr || frame.extended || frame.id != 0x580u + node_) {
+  if (state_ == State::kIdle || frame.rtr || frame.extended ||
+      frame.id != kSdoResponseBase + node_) {
     return false;
   }
   std::array<std::uint8_t, 8> b{};
   for (int i = 0; i < frame.dlc && i < 8; ++i)
     b[i] = frame.data[i];
-  if (b[0] == 0x80) {
+  if (b[0] == kSdoAbort) {
     SdoResult r;
     r.outcome = SdoResult::Outcome::kAborted;
     r.abortCode = le32(b, 4);

@@ -1,17 +1,12 @@
 // Commands 6 and 7: SDO upload and download for the host, and the SDO steps
 // that the firmware's own procedures are built from.
+#include "core/byte_order.h"
+#include "firmware/canopen.h"
 #include "firmware/master_firmware.h"
 
 namespace hvx::firmware {
 
-namespace {
-
-std::vector<std::uint8_t> le32(std::uint32_t v) {
-  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-          static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-}
-
-}  // namespace
+using namespace canopen;
 
 std::uint8_t MasterFirmware::statusOf(const SdoResult &r) {
   switch (r.outcome) {
@@ -41,7 +36,7 @@ void MasterFirmware::sdoDownload(std::uint8_t node, std::uint16_t index, std::ui
 
 void MasterFirmware::sdoWrite32(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
                                 std::uint32_t value, StatusDone done) {
-  sdoDownload(node, index, sub, le32(value),
+  sdoDownload(node, index, sub, bytes::le32Bytes(value),
               [done = std::move(done)](const SdoResult &r) { done(statusOf(r)); });
 }
 
@@ -53,9 +48,9 @@ void MasterFirmware::sdoWrite8(std::uint8_t node, std::uint16_t index, std::uint
 
 void MasterFirmware::cmdSdoUpload(const std::vector<std::uint8_t> &f) {
   std::uint8_t node = f[1];
-  if (node == 0 || node > 127) return finishStatus(kBadNode);
-  if (f[2] != 0x40) return finishStatus(kBadParameter);
-  auto index = static_cast<std::uint16_t>(f[3] | (f[4] << 8));
+  if (!validNodeId(node)) return finishStatus(kBadNode);
+  if (f[2] != kSdoInitiateUpload) return finishStatus(kBadParameter);
+  std::uint16_t index = bytes::le16(f, 3);
   std::uint8_t sub = f[5];
   sdoUpload(node, index, sub, [this, index, sub](const SdoResult &r) {
     switch (r.outcome) {
@@ -88,13 +83,12 @@ void MasterFirmware::cmdSdoDownload(const std::vector<std::uint8_t> &f) {
   if (f.size() < 7) return finishStatus(kBadLength);
   std::uint8_t node = f[1];
   std::uint8_t cs = f[2];
-  auto index = static_cast<std::uint16_t>(f[3] | (f[4] << 8));
+  std::uint16_t index = bytes::le16(f, 3);
   std::uint8_t sub = f[5];
-  if (node == 0 || node > 127) return finishStatus(kBadNode);
-  if (cs == 0x80) {
+  if (!validNodeId(node)) return finishStatus(kBadNode);
+  if (cs == kSdoAbort) {
     if (f.size() != 10) return finishStatus(kBadLength);
-    std::uint32_t code =
-        f[6] | (f[7] << 8) | (f[8] << 16) | (static_cast<std::uint32_t>(f[9]) << 24);
+    std::uint32_t code = bytes::le32(f, 6);
     sdo_.sendAbort(node, index, sub, code);
     return finishStatus(kOk);
   }

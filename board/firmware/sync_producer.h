@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "can/can_frame.h"
+#include "firmware/canopen.h"
 
 namespace hvx::firmware {
 
@@ -38,7 +39,9 @@ class SyncProducer {
   Micros process(Micros now);
 
  private:
-  bool sendSync(std::uint16_t cobId) { return send_(can::makeFrame(cobId & 0x7FF, {})); }
+  bool sendSync(std::uint16_t cobId) {
+    return send_(can::makeFrame(cobId & canopen::kCobIdMask, {}));
+  }
 
   Send send_;
   std::vector<Cyclic> cyclic_;

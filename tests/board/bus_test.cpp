@@ -59,6 +59,7 @@ struct BusFixture {
     bus.detach(&a);
     bus.detach(&b);
     bus.detach(&c);
+    bus.detach(&d);
   }
   // Waits (bounded) until station `s` saw n frames.
   void waitFor(Recorder &s, std::size_t n) {
@@ -72,6 +73,7 @@ struct BusFixture {
   core::EventLoop loop;
   VirtualBus bus;
   Recorder a, b, c;
+  Recorder d;  // attached by the tests that need a fourth station
 };
 
 TEST(VirtualBus, EveryOtherStationGetsTheFrameButNotTheSender) {
@@ -138,11 +140,17 @@ TEST(VirtualBus, FullQueueRefusesAndDetachedStationsStopReceiving) {
     EXPECT_EQ(accepted, VirtualBus::kMaxPendingPerStation + 1);
     f.bus.detach(&f.c);
     f.bus.detach(&f.a);  // its pending frames go with it
+    // A marker from a new station: the frames a left behind would win
+    // arbitration against it, and c would receive it if still attached.
+    f.bus.attach(&f.d);
+    f.d.send(makeFrame(0x7FF, {}));
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  f.waitFor(f.b, 2);
   f.loop.runSync([&] {
     EXPECT_TRUE(f.c.seen.empty());
-    EXPECT_LE(f.b.seen.size(), 1u);
+    ASSERT_FALSE(f.b.seen.empty());
+    EXPECT_EQ(f.b.seen.back().frame.id, 0x7FFu);
+    EXPECT_LE(f.b.seen.size(), 2u);  // at most the frame that was already on the bus
   });
 }
 

@@ -93,8 +93,13 @@ TEST(ConfigParser, MalformedInputIsRefusedWithItsLine) {
     std::string text;
     std::string error;
   };
+  std::string sixteenBoards;
+  for (int i = 0; i < 16; ++i)
+    sixteenBoards += "board " + std::to_string(i) + "\n";
+  ASSERT_TRUE(parseConfig(sixteenBoards).ok);
   const Case cases[] = {
       {"", "no board defined"},
+      {sixteenBoards + "board 16\n", "line 17: more than 16 boards"},
       {"# nothing\n", "no board defined"},
       {"node 1\n", "line 1: 'node' before the first 'board' line"},
       {"board 16\n", "line 1: bad switch number '16' (0..15)"},
@@ -128,15 +133,6 @@ TEST(ConfigParser, MalformedInputIsRefusedWithItsLine) {
     EXPECT_EQ(r.error, c.error) << c.text;
     EXPECT_TRUE(r.network.boards.empty());
   }
-}
-
-TEST(ConfigParser, SeventeenBoardsAreTooMany) {
-  std::string text;
-  for (int i = 0; i < 16; ++i)
-    text += "board " + std::to_string(i) + "\n";
-  EXPECT_TRUE(parseConfig(text).ok);
-  text += "board 3\n";
-  EXPECT_FALSE(parseConfig(text).ok);
 }
 
 }  // namespace

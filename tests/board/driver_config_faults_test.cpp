@@ -1,5 +1,6 @@
-// The driver under configurations written for the test (TERNOX_CONFIG is set
-// per test process by CTest).
+// The driver under configurations written for the test. CTest runs one case
+// per process (--gtest_filter) with TERNOX_CONFIG naming that case's file; a
+// case run under any other configuration fails.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,8 +18,13 @@ std::string configName() {
   return c == nullptr ? "" : c;
 }
 
+bool configIs(const std::string &file) {
+  const std::string name = configName();
+  return name.size() > file.size() && name.ends_with("/" + file);
+}
+
 TEST(DriverConfig, MalformedConfigurationOffersNoBoards) {
-  if (configName().find("malformed") == std::string::npos) GTEST_SKIP() << "other configuration";
+  ASSERT_TRUE(configIs("malformed.conf")) << "configuration: " << configName();
   EXPECT_EQ(TERNOX_TotalHALVEXBoard(), 0);
   std::uint8_t sw = 0;
   EXPECT_EQ(TERNOX_GetHALVEXBoardSwitchNo(0, &sw), TERNOX_ERR_NO_SUCH_BOARD);
@@ -26,13 +32,12 @@ TEST(DriverConfig, MalformedConfigurationOffersNoBoards) {
 }
 
 TEST(DriverConfig, MissingFileOffersNoBoards) {
-  if (configName().find("does-not-exist") == std::string::npos)
-    GTEST_SKIP() << "other configuration";
+  ASSERT_TRUE(configIs("does-not-exist.conf")) << "configuration: " << configName();
   EXPECT_EQ(TERNOX_TotalHALVEXBoard(), 0);
 }
 
 TEST(DriverConfig, InitFaultsAndLateReplies) {
-  if (configName().find("init-faults") == std::string::npos) GTEST_SKIP() << "other configuration";
+  ASSERT_TRUE(configIs("init-faults.conf")) << "configuration: " << configName();
   ASSERT_EQ(TERNOX_TotalHALVEXBoard(), 3);
   for (std::uint32_t b = 0; b < 3; ++b)
     ASSERT_EQ(TERNOX_ActiveBoard(b), 0);
@@ -41,12 +46,12 @@ TEST(DriverConfig, InitFaultsAndLateReplies) {
   ASSERT_EQ(TERNOX_Init(2, 1), 0);
   std::uint8_t cmd = 0;
   ASSERT_EQ(TERNOX_SendCmd(2, 1, &cmd, 1), 0);
-  // The reply is held back 100 ms: a short poll misses it, a later one gets it.
+  // The reply is held back a second: a poll right away misses it, a later one gets it.
   std::uint8_t buffer[1024];
   std::uint16_t length = 0;
   EXPECT_EQ(TERNOX_ReceiveCmd(2, 1, buffer, &length), TERNOX_ERR_NO_REPLY);
   int result = TERNOX_ERR_NO_REPLY;
-  for (int i = 0; i < 200 && result != 0; ++i) {
+  for (int i = 0; i < 1000 && result != 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     result = TERNOX_ReceiveCmd(2, 1, buffer, &length);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -11,19 +12,37 @@
 namespace hvx::core {
 namespace {
 
+// Asks for three ticks 2 ms apart and records every call the loop makes,
+// with the time it asked for before that call.
 class TickStation : public can::CanStation {
  public:
+  struct Call {
+    Micros now;
+    Micros askedFor;
+  };
   void onFrame(const can::CanFrame &, Micros) override {}
   Micros process(Micros now) override {
-    if (ticks.size() < 3 && now >= next_) {
-      ticks.push_back(now);
+    std::lock_guard lock(mutex_);
+    calls_.push_back({now, next_});
+    if (ticks_ < 3 && now >= next_) {
+      ++ticks_;
       next_ = now + 2000;
     }
-    return ticks.size() < 3 ? next_ : kNever;
+    return ticks_ < 3 ? next_ : kNever;
   }
-  std::vector<Micros> ticks;
+  int ticks() const {
+    std::lock_guard lock(mutex_);
+    return ticks_;
+  }
+  std::vector<Call> calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
 
  private:
+  mutable std::mutex mutex_;
+  std::vector<Call> calls_;
+  int ticks_ = 0;
   Micros next_ = 0;
 };
 
@@ -75,17 +94,18 @@ TEST(EventLoop, StationsAreCalledAtTheTimeTheyAskFor) {
   TickStation station;
   loop.start();
   loop.runSync([&] { loop.addStation(&station); });
-  bool three = false;
-  for (int i = 0; i < 2000 && !three; ++i) {
+  // No tasks while it ticks: every call after the one that follows
+  // addStation is the loop waking for the time the station asked for.
+  for (int i = 0; i < 2000 && station.ticks() < 3; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    loop.runSync([&] { three = station.ticks.size() >= 3; });
-  }
-  loop.runSync([&] {
-    ASSERT_EQ(station.ticks.size(), 3u);
-    EXPECT_GE(station.ticks[1] - station.ticks[0], 2000);
-    EXPECT_GE(station.ticks[2] - station.ticks[1], 2000);
-    loop.removeStation(&station);
-  });
+  loop.runSync([&] { loop.removeStation(&station); });
+
+  const auto calls = station.calls();
+  ASSERT_EQ(station.ticks(), 3);
+  for (std::size_t i = 1; i < calls.size(); ++i)
+    EXPECT_GE(calls[i].now, calls[i].askedFor) << "call " << i << " came early";
+  // One call after addStation, one per later tick; a spare for a spurious wake-up.
+  EXPECT_LE(calls.size(), 4u);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The master firmware's commands against scripted slaves on an instant bus.
+#include <algorithm>
+
 #include "firmware_fixture.h"
 
 namespace hvx::testing {
@@ -208,6 +210,31 @@ class PdoCommandTest : public FirmwareTest {
   static std::pair<MiniSlave::Key, Bytes> w8(std::uint16_t i, std::uint8_t s, std::uint8_t v) {
     return {{i, s}, {v}};
   }
+  // Data frames with `id` the slave saw (loop thread).
+  std::size_t seen(std::uint16_t id) const {
+    return static_cast<std::size_t>(
+        std::count_if(slave_->received.begin(), slave_->received.end(),
+                      [id](const can::CanFrame &f) { return f.id == id && !f.rtr; }));
+  }
+  // Guarding requests to node 1 the slave saw (loop thread).
+  std::size_t guardRequests() const {
+    return static_cast<std::size_t>(
+        std::count_if(slave_->received.begin(), slave_->received.end(),
+                      [](const can::CanFrame &f) { return f.rtr && f.id == 0x701; }));
+  }
+  // Starts a 10 ms cyclic SYNC on `clockId`, waits until the slave saw `ticks`
+  // of them and returns what it received from the first one on. The
+  // firmware's own schedule is the clock: whatever it would have sent in that
+  // stretch is in there.
+  std::vector<can::CanFrame> framesOverSyncTicks(std::uint16_t clockId, std::size_t ticks) {
+    EXPECT_EQ(status(cat({{14}, le16(clockId), {0x64, 0, 0, 0}})), 0);
+    EXPECT_TRUE(eventually([&] { return seen(clockId) >= ticks; }));
+    return onLoop([&] {
+      auto first = std::find_if(slave_->received.begin(), slave_->received.end(),
+                                [clockId](const can::CanFrame &f) { return f.id == clockId; });
+      return std::vector<can::CanFrame>(first, slave_->received.end());
+    });
+  }
   MiniSlave *slave_ = nullptr;
 };
 
@@ -358,19 +385,19 @@ TEST_F(PdoCommandTest, CyclicSyncsAreListedAndStopped) {
   auto list = exchange({22});
   ASSERT_TRUE(list);
   EXPECT_EQ(*list, (Bytes{2, 0x80, 0, 0x81, 0, 0x64, 0, 0, 0, 0x10, 0x27, 0, 0}));
+  EXPECT_TRUE(eventually([&] { return seen(0x80) >= 3; }));  // cyclic ones, not just the first
   EXPECT_EQ(status(cat({{14}, le16(0x80), {0, 0, 0, 0}})), 0);
   list = exchange({22});
   ASSERT_TRUE(list);
   EXPECT_EQ(*list, (Bytes{1, 0x81, 0, 0x10, 0x27, 0, 0}));
-  for (std::uint16_t id = 0x82; id < 0x89; ++id) {
+  // Five more 10 ms periods on the firmware's clock, and no SYNC on 0x80 among them.
+  for (const can::CanFrame &f : framesOverSyncTicks(0x82, 6))
+    EXPECT_NE(f.id, 0x80u);
+
+  for (std::uint16_t id = 0x83; id < 0x89; ++id) {
     EXPECT_EQ(status(cat({{14}, le16(id), {0x10, 0x27, 0, 0}})), 0);
   }
   EXPECT_EQ(status(cat({{14}, le16(0x90), {0x10, 0x27, 0, 0}})), firmware::kSyncListFull);
-  auto syncs = onLoop([&] {
-    return std::count_if(slave_->received.begin(), slave_->received.end(),
-                         [](const can::CanFrame &f) { return f.id == 0x80 && f.dlc == 0; });
-  });
-  EXPECT_GE(syncs, 1);
 }
 
 TEST_F(PdoCommandTest, GuardingFailureBecomesEmcy8130) {
@@ -382,9 +409,17 @@ TEST_F(PdoCommandTest, GuardingFailureBecomesEmcy8130) {
   ASSERT_EQ(sig.size(), 1u);
   EXPECT_EQ(sig[0].type, TERNOX_MSG_EMCY);
   EXPECT_EQ(sig[0].area, (Bytes{1, 0x81, 0x00, 0x30, 0x81, 0x11, 0, 0, 0, 0, 0}));
-  // Guard time 0 stops guarding.
+  // Guard time 0 stops guarding: over several life times no request goes out,
+  // and the slave falling silent again raises no failure. Answering first
+  // clears the failure, so that a guard left running would report again.
+  const std::size_t requests = onLoop([&] { return guardRequests(); });
   onLoop([&] { return slave_->silent = false; });
+  ASSERT_TRUE(eventually([&] { return guardRequests() > requests; }));
   EXPECT_EQ(status(cat({{13, 1}, le16(0), {2}})), 0);
+  onLoop([&] { return slave_->silent = true; });
+  for (const can::CanFrame &f : framesOverSyncTicks(0x80, 6))
+    EXPECT_FALSE(f.rtr && f.id == 0x701) << "guarding request after guarding stopped";
+  EXPECT_EQ(host_->waitSignals(2, std::chrono::milliseconds(0)).size(), 1u);
 }
 
 }  // namespace

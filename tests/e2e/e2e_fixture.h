@@ -81,6 +81,16 @@ class EndToEnd : public ::testing::Test {
     }
     return r[4] | (r[5] << 8) | (r[6] << 16) | (std::uint32_t{r[7]} << 24);
   }
+  // Analogue inputs 1..n (0x6401) as a PDO carries them, two bytes each.
+  static Bytes analogInputs(std::uint8_t node, std::uint8_t n) {
+    Bytes out;
+    for (std::uint8_t c = 1; c <= n; ++c) {
+      std::uint32_t v = sdoValue(node, 0x6401, c);
+      out.push_back(static_cast<std::uint8_t>(v));
+      out.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    return out;
+  }
 };
 
 }  // namespace hvx::e2e

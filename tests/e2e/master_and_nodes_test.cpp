@@ -67,11 +67,11 @@ TEST_F(EndToEnd, NodeAddNmtAndNodeList) {
 
 TEST_F(EndToEnd, GuardingFailureArrivesAsEmcy8130) {
   ASSERT_EQ(HALVEX_AddNode(kBoard, kMixed), 0);
-  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kMixed, 100, 5), 0);
-  EXPECT_EQ(sdoValue(kMixed, 0x100C, 0), 100u);  // the slave learnt the guard time
-  EXPECT_EQ(sdoValue(kMixed, 0x100D, 0), 5u);
-  sleepMs(300);
-  EXPECT_EQ(HALVEX_ReadEMCYCount(kBoard), 0);  // guarded and answering: no failure
+  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kMixed, 50, 3), 0);  // life time 150 ms
+  EXPECT_EQ(sdoValue(kMixed, 0x100C, 0), 50u);              // the slave learnt the guard time
+  EXPECT_EQ(sdoValue(kMixed, 0x100D, 0), 3u);
+  sleepMs(600);
+  EXPECT_EQ(HALVEX_ReadEMCYCount(kBoard), 0);  // four life times guarded and answering: no failure
 
   ASSERT_EQ(TERNOX_SimulateFault(kBoard, kMixed, TERNOX_FAULT_SILENT, 1, 0), 0);
   ASSERT_TRUE(eventually([] { return HALVEX_ReadEMCYCount(kBoard) > 0; }));
@@ -87,8 +87,16 @@ TEST_F(EndToEnd, GuardingFailureArrivesAsEmcy8130) {
   EXPECT_EQ(data[0] | (data[1] << 8), 0x8130);
   EXPECT_GE(t[0], 2024);  // local arrival time filled in
 
+  // Guard time 0 stops guarding: a node falling silent afterwards is no failure.
   ASSERT_EQ(TERNOX_SimulateFault(kBoard, kMixed, TERNOX_FAULT_SILENT, 0, 0), 0);
-  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kMixed, 0, 1), 0);  // guard time 0 stops it
+  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kMixed, 0, 1), 0);
+  EXPECT_EQ(sdoValue(kMixed, 0x100C, 0), 0u);
+  while (HALVEX_ReadEMCY(kBoard, &node, &cobId, data, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5],
+                         &t[6], &t[7]) == 0) {
+  }
+  ASSERT_EQ(TERNOX_SimulateFault(kBoard, kMixed, TERNOX_FAULT_SILENT, 1, 0), 0);
+  sleepMs(600);
+  EXPECT_EQ(HALVEX_ReadEMCYCount(kBoard), 0);
 }
 
 TEST_F(EndToEnd, SlaveEmcyReachesTheRing) {

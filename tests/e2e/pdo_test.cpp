@@ -87,17 +87,24 @@ TEST_F(EndToEnd, PdoInstalledMappedAndParameterisedOnTheSlave) {
 
 TEST_F(EndToEnd, TransmitPdosArriveWithIncreasingTimeStamps) {
   ASSERT_EQ(HALVEX_AddNode(kBoard, kDigital), 0);
-  ASSERT_TRUE(eventually([] { return HALVEX_ReadPDOCount(kBoard) >= 3; }));
+  ASSERT_TRUE(eventually([] { return HALVEX_ReadPDOCount(kBoard) >= 4; }));
   std::vector<PdoMessage> got = drainPdos();
-  ASSERT_GE(got.size(), 3u);
+  ASSERT_GE(got.size(), 4u);
   for (std::size_t i = 1; i < got.size(); ++i)
     EXPECT_GT(got[i].time, got[i - 1].time);
   for (const auto &m : got) {
     EXPECT_EQ(m.cobId, 0x181);
     EXPECT_EQ(m.length, 2);
   }
-  // Time stamps count 0.1 ms from the master start: a few seconds at most by now.
-  EXPECT_LT(got.back().time, 600000u);
+  // Time stamps count from the master start: after a restart the node's
+  // first PDO (sent as it starts) is stamped before the last one of the
+  // second or more of traffic above.
+  ASSERT_EQ(HALVEX_InitMaster(kBoard, 7), 0);
+  ASSERT_EQ(HALVEX_AddNode(kBoard, kDigital), 0);
+  ASSERT_TRUE(eventually([] { return HALVEX_ReadPDOCount(kBoard) >= 1; }));
+  std::vector<PdoMessage> restarted = drainPdos();
+  ASSERT_FALSE(restarted.empty());
+  EXPECT_LT(restarted.front().time, got.back().time);
 }
 
 TEST_F(EndToEnd, PdoWriteDrivesTheOutputs) {
@@ -116,8 +123,17 @@ TEST_F(EndToEnd, RemoteRequestIsAnswered) {
   EXPECT_EQ(length, 8);  // analogue channels 1-4, the device's second transmit PDO
   EXPECT_EQ(high, 0u);
   EXPECT_NE(low, 0xFFFFFFFFu);
-  std::uint16_t ai = 0;
-  ASSERT_EQ(HALVEX_ReadAI(kBoard, kAnalog, 1, &ai), 0);
+  // The answer carries the inputs as the slave holds them: compare while they stay put.
+  ASSERT_TRUE(eventually([] { return sdoValue(kAnalog, 0x6401, 1) != 0; }));  // off rest
+  bool compared = false;
+  for (int attempt = 0; attempt < 5 && !compared; ++attempt) {
+    Bytes before = analogInputs(kAnalog, 4);
+    ASSERT_EQ(HALVEX_PDORemote(kBoard, 0x282, &length, data, &high, &low), 0);
+    if (analogInputs(kAnalog, 4) != before) continue;  // an input changed meanwhile
+    EXPECT_EQ(Bytes(data, data + length), before);
+    compared = true;
+  }
+  EXPECT_TRUE(compared);
   // Nobody sends 0x5FF: the firmware answers with its status.
   EXPECT_EQ(HALVEX_PDORemote(kBoard, 0x5FF, &length, data, &high, &low), 47);
 }
@@ -125,8 +141,9 @@ TEST_F(EndToEnd, RemoteRequestIsAnswered) {
 TEST_F(EndToEnd, CyclicSyncDrivesSynchronousPdos) {
   ASSERT_EQ(HALVEX_AddNode(kBoard, kMixed), 0);
   ASSERT_EQ(HALVEX_PDOTxType(kBoard, kMixed, 0x183, 1), 0);  // on every SYNC
-  ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x80, 100), 0);          // every 10 ms
-  ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x81, 5000), 0);         // a second cyclic SYNC
+  drainPdos();
+  ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x80, 100), 0);   // every 10 ms
+  ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x81, 5000), 0);  // a second cyclic SYNC
   std::uint8_t count = 0;
   std::uint16_t ids[8];
   std::uint32_t periods[8];
@@ -135,30 +152,54 @@ TEST_F(EndToEnd, CyclicSyncDrivesSynchronousPdos) {
   EXPECT_EQ(ids[0], 0x80);
   EXPECT_EQ(periods[0], 100u);
   EXPECT_EQ(ids[1], 0x81);
-  sleepMs(500);
+  // The inputs change once a second; a synchronous PDO comes with every SYNC.
+  std::vector<PdoMessage> synced;
+  eventually([&] {
+    for (const PdoMessage &m : drainPdos()) {
+      if (m.cobId == 0x183) synced.push_back(m);
+    }
+    return synced.size() >= 20;
+  });
   ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x80, 0), 0);  // period 0 ends it
   ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x81, 0), 0);
   ASSERT_EQ(HALVEX_GetSYNCingID(kBoard, &count, ids, periods), 0);
   EXPECT_EQ(count, 0);
-  std::vector<PdoMessage> got = drainPdos();
-  auto synced =
-      std::count_if(got.begin(), got.end(), [](const PdoMessage &m) { return m.cobId == 0x183; });
-  // The inputs change once a second; a synchronous PDO comes with every SYNC.
-  EXPECT_GE(synced, 10);
+  EXPECT_GE(synced.size(), 20u);
 }
 
 TEST_F(EndToEnd, BurstLargerThanTheRingLeavesTheNewest255) {
-  ASSERT_EQ(HALVEX_AddNode(kBoard, kAnalog), 0);
-  sleepMs(20);
+  ASSERT_EQ(HALVEX_AddNode(kBoard, kMixed), 0);
+  // Only the burst and one marker reach the ring: the digital PDO (the one the
+  // burst repeats) waits for 240 SYNCs, the analogue one (the marker) sends on each.
+  ASSERT_EQ(HALVEX_PDOTxType(kBoard, kMixed, 0x183, 240), 0);
+  ASSERT_EQ(HALVEX_PDOTxType(kBoard, kMixed, 0x283, 1), 0);
   drainPdos();
-  ASSERT_EQ(TERNOX_SimulateFault(kBoard, kAnalog, TERNOX_FAULT_PDO_BURST, 300, 0), 0);
+  ASSERT_EQ(TERNOX_SimulateFault(kBoard, kMixed, TERNOX_FAULT_PDO_BURST, 300, 0), 0);
   ASSERT_TRUE(eventually([] { return HALVEX_ReadPDOCount(kBoard) == 255; }));
-  sleepMs(100);  // the rest of the burst, if any, still only replaces older records
+  // The marker queues behind what is left of the burst in the node's send queue.
+  ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x80, 0), 0);
+  // Fences: the node's SDO answer queues behind the marker, so the firmware
+  // holds the marker once it comes; a remote reply goes to the host after it.
+  sdoValue(kMixed, 0x1000, 0);
+  std::uint8_t length = 0, data[8] = {};
+  std::uint32_t high = 0, low = 0;
+  ASSERT_EQ(HALVEX_PDORemote(kBoard, 0x283, &length, data, &high, &low), 0);
+
   EXPECT_EQ(HALVEX_ReadPDOCount(kBoard), 255);
   std::vector<PdoMessage> got = drainPdos();
-  EXPECT_EQ(got.size(), 255u);
+  ASSERT_EQ(got.size(), 255u);
+  for (std::size_t i = 0; i + 1 < got.size(); ++i)
+    EXPECT_EQ(got[i].cobId, 0x183) << i;
+  EXPECT_EQ(got.back().cobId, 0x283);  // sent last, read last
   for (std::size_t i = 1; i < got.size(); ++i)
     EXPECT_GE(got[i].time, got[i - 1].time);
+  // The time-stamp unit on the board's own clock: the burst's frames follow
+  // each other on the bus by their bit time, 55 to 70 us for one data byte at
+  // 1 Mbit/s, so 253 of them span 139 to 177 units of 0.1 ms (a frame of
+  // another node may slip in between).
+  const std::uint64_t span = got[253].time - got[0].time;
+  EXPECT_GE(span, 135u);
+  EXPECT_LE(span, 185u);
   EXPECT_EQ(HALVEX_ReadPDOCount(kBoard), 0);
 }
 

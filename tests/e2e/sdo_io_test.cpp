@@ -33,10 +33,26 @@ TEST_F(EndToEnd, DigitalAndAnalogueIo) {
   EXPECT_EQ(sdoValue(kMixed, 0x6200, 1), 0xA5u);
   ASSERT_EQ(HALVEX_WriteAO(kBoard, kMixed, 2, 0x1234), 0);
   EXPECT_EQ(sdoValue(kMixed, 0x6411, 2), 0x1234u);
-  std::uint8_t di = 0;
-  EXPECT_EQ(HALVEX_ReadDI(kBoard, kMixed, 1, &di), 0);
+  // Inputs read through the shortcuts equal the objects they name; compared
+  // away from rest (all zero) and while they stay put.
+  ASSERT_TRUE(eventually([] { return sdoValue(kMixed, 0x6401, 2) != 0; }));
+  bool compared = false;
+  for (int attempt = 0; attempt < 5 && !compared; ++attempt) {
+    const std::uint32_t diBefore = sdoValue(kMixed, 0x6000, 1);
+    const std::uint32_t aiBefore = sdoValue(kMixed, 0x6401, 2);
+    std::uint8_t di = 0;
+    std::uint16_t ai = 0;
+    ASSERT_EQ(HALVEX_ReadDI(kBoard, kMixed, 1, &di), 0);
+    ASSERT_EQ(HALVEX_ReadAI(kBoard, kMixed, 2, &ai), 0);
+    if (sdoValue(kMixed, 0x6000, 1) != diBefore || sdoValue(kMixed, 0x6401, 2) != aiBefore) {
+      continue;  // an input changed meanwhile
+    }
+    EXPECT_EQ(di, diBefore);
+    EXPECT_EQ(ai, aiBefore);
+    compared = true;
+  }
+  EXPECT_TRUE(compared);
   std::uint16_t ai = 0;
-  EXPECT_EQ(HALVEX_ReadAI(kBoard, kMixed, 2, &ai), 0);
   // A channel the device lacks is an aborted transfer.
   EXPECT_EQ(HALVEX_ReadAI(kBoard, kMixed, 9, &ai), 127);
   EXPECT_EQ(HALVEX_WriteDO(kBoard, kMixed, 0, 1), 127);

@@ -1,9 +1,11 @@
 // The board window: activation at a bit rate, close, and the on-line list.
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <QtTest/QTest>
 
 #include "common/list_selection.h"
 #include "mainwindow/network_tree.h"
@@ -169,4 +171,19 @@ TEST_F(UtilityTest, ClickingAnOnlineEntrySelectsThatBoardAndItsTreeItem) {
   EXPECT_EQ(w->selection.board(), 5);
   EXPECT_EQ(main->tree()->selectedItem(), boardItem(5));
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 05"));
+
+  // The keyboard chooses as a click does.
+  w->board->show();
+  QApplication::setActiveWindow(w->board.get());
+  w->board->List_enBoard->setFocus();
+  ASSERT_TRUE(w->board->List_enBoard->hasFocus());
+  QTest::keyClick(w->board->List_enBoard, Qt::Key_Up);
+  EXPECT_EQ(w->selection.board(), 2);
+  EXPECT_EQ(main->tree()->selectedItem(), boardItem(2));
+
+  // A board chosen in the tree selects its entry without choosing anew.
+  main->tree()->setFocus();
+  click(boardItem(5));
+  EXPECT_EQ(w->board->List_enBoard->currentRow(), 1);
+  EXPECT_EQ(main->tree()->selectedItem(), boardItem(5));
 }

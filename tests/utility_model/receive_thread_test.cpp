@@ -33,11 +33,14 @@ bool runEventsUntil(Done done, int boundMs = 10000) {
   return true;
 }
 
-void runEventsFor(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+// Runs every event posted to this thread so far: a marker posted now runs
+// after them. A poll hand-over queued before the call has run (or been
+// skipped) when this returns.
+void runPostedEvents() {
+  bool markerRan = false;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { markerRan = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(runEventsUntil([&] { return markerRan; }));
 }
 
 bool threadNamedReceiveThreadExists() {
@@ -53,15 +56,19 @@ bool threadNamedReceiveThreadExists() {
 TEST(ReceiveThread, ASuspendedOrPausedWorkerIssuesNoPoll) {
   std::atomic<int> polls{0};
   TReceiveThread worker(4, [&](int) { ++polls; });
-  runEventsFor(30);
-  EXPECT_EQ(polls.load(), 0);  // created suspended
+  EXPECT_FALSE(worker.isRunning());  // created suspended: no thread that could poll
   EXPECT_FALSE(worker.isPolling());
+  runPostedEvents();
+  EXPECT_EQ(polls.load(), 0);
 
   worker.resume();
   ASSERT_TRUE(runEventsUntil([&] { return polls.load() >= 3; }));
+  // Let the worker finish its 1 ms rest and queue its next hand-over, so
+  // that pause() finds one waiting (it must not poll either).
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   worker.pause();
   const int atPause = polls.load();
-  runEventsFor(50);  // a hand-over already queued must not poll either
+  runPostedEvents();
   EXPECT_EQ(polls.load(), atPause);
 
   worker.resume();
@@ -117,7 +124,7 @@ TEST(ReceiveThread, EndsWhenTheApplicationQuits) {
   EXPECT_TRUE(worker.isFinished());  // stopped on the way out, not left running
   EXPECT_FALSE(worker.isPolling());
   const int atQuit = polls.load();
-  runEventsFor(20);
+  runPostedEvents();  // a thread that has finished queues nothing after these
   EXPECT_EQ(polls.load(), atQuit);
 }
 
@@ -176,7 +183,7 @@ TEST(ReceiveThread, ClosingABoardWhileMessagesArriveIsSafe) {
     close();
     EXPECT_EQ(model.list(), nullptr);  // the shown list went with the board
     const long long pollsAtClose = worker.pollCount();
-    runEventsFor(20);
+    runPostedEvents();  // hand-overs queued before the close are skipped
     EXPECT_EQ(worker.pollCount(), pollsAtClose);
   }
   producing = false;

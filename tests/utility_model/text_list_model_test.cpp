@@ -125,7 +125,9 @@ TEST_F(ModelFixture, SwitchingListsShowsEachListsOwnLines) {
   model.setList(&second);
   EXPECT_EQ(model.rowCount(), 2);
   EXPECT_EQ(lastCount, 2);
-  first.add(QStringLiteral("not shown"));  // the model no longer listens to it
+  EXPECT_EQ(first.observerCount(), 0u);  // the model no longer listens to it
+  EXPECT_EQ(second.observerCount(), 1u);
+  first.add(QStringLiteral("not shown"));
   EXPECT_EQ(model.pendingLines(), 0);
   model.setList(nullptr);
   EXPECT_EQ(model.rowCount(), 0);
@@ -136,9 +138,10 @@ TEST(TextListModelLifetime, AListOutlivingItsModelIsLeftWithoutObservers) {
   {
     TextListModel model;
     model.setList(&list);
+    EXPECT_EQ(list.observerCount(), 1u);
   }
-  list.add(QStringLiteral("after the model"));  // must not reach the destroyed model
-  EXPECT_EQ(list.count(), 1);
+  EXPECT_EQ(list.observerCount(), 0u);
+  list.add(QStringLiteral("after the model"));  // reaches no destroyed model
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ TSub_BoardConfig::TSub_BoardConfig(NetworkTable &table, Selection &selection, Co
   connect(BBtn_AddBoard, &QPushButton::clicked, this, &TSub_BoardConfig::BBtn_AddBoardClick);
   connect(BBtn_RemoveBoard, &QPushButton::clicked, this, &TSub_BoardConfig::BBtn_RemoveBoardClick);
   connect(List_enBoard, &QListWidget::itemClicked, this, &TSub_BoardConfig::List_enBoardClick);
+  // Moving through the list with the keyboard chooses a board as a click
+  // does; rows the window selects itself (list focus elsewhere) do not.
+  connect(List_enBoard, &QListWidget::currentRowChanged, this, [this] {
+    if (List_enBoard->hasFocus()) List_enBoardClick();
+  });
   connect(&c_, &Commissioning::boardOnline, this, &TSub_BoardConfig::boardWentOnline);
   connect(&c_, &Commissioning::boardOffline, this, &TSub_BoardConfig::boardWentOffline);
   // The current board's on-line entry is the selected one.

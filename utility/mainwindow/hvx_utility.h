@@ -120,8 +120,8 @@ class THVX_Utility : public QWidget {
   void showEmcyView();
   void showRxFolderView();
   void showTxFolderView();
-  void showRxPdoView(QTreeWidgetItem *item, int slot);
-  void showTxPdoView(QTreeWidgetItem *item, int slot);
+  // A receive or transmit PDO: COB-ID list, mapping panel, message panel.
+  void showPdoView(hvx::PdoDirection side, int slot);
   // The node record of CurrentBoard / CurrentNode.
   hvx::NodeRecord &currentNode();
 

@@ -9,6 +9,8 @@
 #include "dialogs/dialogs.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
+#include "model/line_format.h"
+#include "model/sync_list.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
@@ -68,10 +70,10 @@ void THVX_Utility::OnTreeClick() {
       showTxFolderView();
       break;
     case TreeLevel::RxPdo:
-      showRxPdoView(item, target.slot);
+      showPdoView(PdoDirection::Rx, target.slot);
       break;
     case TreeLevel::TxPdo:
-      showTxPdoView(item, target.slot);
+      showPdoView(PdoDirection::Tx, target.slot);
       break;
     case TreeLevel::None:
       break;
@@ -118,28 +120,7 @@ void THVX_Utility::showNodeView() {
 
 void THVX_Utility::showSyncView() {
   SYNC->List_SYNCList->clear();
-  const BoardRecord &board = table_.board(selection_.board());
-  QList<std::uint16_t> cobIds;
-  int seen = 0;
-  for (int id = 0; id < kNodeCount && seen < board.NodeCount; ++id) {
-    const NodeRecord &node = board.Nodes[id];
-    if (!node.Present) continue;
-    ++seen;
-    if (node.SyncCobId != 0 && !cobIds.contains(node.SyncCobId)) cobIds.append(node.SyncCobId);
-  }
-  for (std::uint16_t cobId : cobIds) {
-    const SyncSlot *cyclic = nullptr;
-    for (const SyncSlot &slot : board.SyncSlots) {
-      if (slot.CobId == cobId) {
-        cyclic = &slot;
-        break;
-      }
-    }
-    SYNC->List_SYNCList->addItem(
-        cyclic ? QString::asprintf("SYNC Cob ID: 0x%03X -- Cyclic: %lu ms", cobId,
-                                   static_cast<unsigned long>(cyclic->PeriodMs))
-               : QString::asprintf("SYNC Cob ID: 0x%03X -- Single", cobId));
-  }
+  SYNC->List_SYNCList->addItems(syncListLines(table_.board(selection_.board())));
   SYNC->setTitle(QString::asprintf("SYNC List - Board %d", selection_.board()));
   SYNCCobId->setTitle(QString::asprintf("SYNC CobId - Node %d", selection_.node()));
   SYNCCobId->show();
@@ -199,37 +180,39 @@ void THVX_Utility::showTxFolderView() {
   PDOPara->show();
 }
 
-void THVX_Utility::showRxPdoView(QTreeWidgetItem *, int slot) {
+void THVX_Utility::showPdoView(PdoDirection side, int slot) {
+  const bool rx = side == PdoDirection::Rx;
   NodeRecord &node = currentNode();
-  RxData->MsgModel->setList(nullptr);
-  RxData->HistoryModel->setList(nullptr);
-  if (slot < 0 || slot >= kPdoSlotCount || !node.RxPdo[slot].used()) return;
-  PdoRecord &pdo = node.RxPdo[slot];
+  if (rx) {
+    RxData->MsgModel->setList(nullptr);
+    RxData->HistoryModel->setList(nullptr);
+  } else {
+    TxData->MsgModel->setList(nullptr);
+  }
+  const bool used = slot >= 0 && slot < kPdoSlotCount && node.pdos(side)[slot].used();
+  PDOCobId->showSide(selection_.board(), selection_.node(), side, used ? slot : kNoPdoSlot);
+  if (!used) return;
+  PdoRecord &pdo = node.pdos(side)[slot];
   selection_.setPdo(slot, pdo.CobId);
-  PDOCobId->showSide(selection_.board(), selection_.node(), PdoDirection::Rx, slot);
-  PDOMapOut->showPdo(selection_.board(), selection_.node(), slot);
-  RxData->HistoryModel->setList(pdo.HistoryList.get());
-  RxData->MsgModel->setList(pdo.MsgList.get());
-  RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
-  RxData->showDataInputs(std::min<int>(pdo.DataLength, 8));
-  PDOMapOut->show();
-  PDOCobId->show();
-  RxData->show();
-}
 
-void THVX_Utility::showTxPdoView(QTreeWidgetItem *, int slot) {
-  NodeRecord &node = currentNode();
-  TxData->MsgModel->setList(nullptr);
-  if (slot < 0 || slot >= kPdoSlotCount || !node.TxPdo[slot].used()) return;
-  PdoRecord &pdo = node.TxPdo[slot];
-  selection_.setPdo(slot, pdo.CobId);
-  PDOCobId->showSide(selection_.board(), selection_.node(), PdoDirection::Tx, slot);
-  PDOMapIn->showPdo(selection_.board(), selection_.node(), slot);
-  TxData->MsgModel->setList(pdo.MsgList.get());
-  TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
-  PDOMapIn->show();
+  Grp_PDOMap *map = rx ? PDOMapOut : PDOMapIn;
+  map->showPdo(selection_.board(), selection_.node(), slot);
+  if (rx) {
+    RxData->HistoryModel->setList(pdo.HistoryList.get());
+    RxData->MsgModel->setList(pdo.MsgList.get());
+    RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
+    RxData->showDataInputs(std::min<int>(pdo.DataLength, kPdoDataBytes));
+  } else {
+    TxData->MsgModel->setList(pdo.MsgList.get());
+    TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
+  }
+  map->show();
   PDOCobId->show();
-  TxData->show();
+  if (rx) {
+    RxData->show();
+  } else {
+    TxData->show();
+  }
 }
 
 void THVX_Utility::OnDblTreeClick() {

@@ -101,6 +101,7 @@ class TextList {
 
   void addObserver(TextListObserver *observer);
   void removeObserver(TextListObserver *observer);
+  std::size_t observerCount() const { return observers_.size(); }
 
   // Longest line kept; longer input is cut at a character boundary.
   static constexpr std::size_t kMaxLineBytes = (std::size_t{1} << 24) - 1;

@@ -1,6 +1,7 @@
 #include "model/tree_labels.h"
 
 #include "model/network_table.h"
+#include "model/pdo_lines.h"
 
 namespace hvx {
 
@@ -30,7 +31,7 @@ QString txFolderLabel() {
 }
 
 QString pdoItemLabel(std::uint16_t cobId) {
-  return QString::asprintf("0x%X", cobId);
+  return pdoTreeText(cobId);
 }
 
 }  // namespace hvx
