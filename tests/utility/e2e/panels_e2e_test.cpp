@@ -175,8 +175,8 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
     // mapping on they carry three.
     const QRegularExpression threeBytes(
         QStringLiteral("^\\d{10}\\.\\d{4}  --  [0-9A-F]{2}   [0-9A-F]{2}   [0-9A-F]{2}   $"));
-    ASSERT_TRUE(waitFor(
-        [&] { return pdo.MsgList && pdo.MsgList->lines().indexOf(threeBytes) >= 0; }, 10));
+    ASSERT_TRUE(
+        waitFor([&] { return pdo.MsgList && pdo.MsgList->lines().indexOf(threeBytes) >= 0; }, 10));
     EXPECT_TRUE(threeBytes.match(pdo.MsgList->lines().last()).hasMatch())
         << pdo.MsgList->lines().last().toStdString();
     save(w.main->PDOCobId, QStringLiteral("panel_pdo_cob_ids"));
