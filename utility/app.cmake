@@ -2,6 +2,9 @@
 # windows), and the program.
 add_library(hvx_utility_ui STATIC
   about/sub_about.cpp
+  aiao/channel_group.cpp
+  aiao/channel_layout.cpp
+  aiao/hex_field.cpp
   aiao/sub_aiao.cpp
   app/hvx_application.cpp
   app/utility_windows.cpp
@@ -9,10 +12,13 @@ add_library(hvx_utility_ui STATIC
   boardconfig/sub_boardconfig.cpp
   common/list_selection.cpp
   common/node_chooser.cpp
+  common/refresh_timers.cpp
   common/text_view.cpp
   common/widgets.cpp
   dialogs/qt_dialogs.cpp
   dido/lamp.cpp
+  dido/lamp_group.cpp
+  dido/lamp_layout.cpp
   dido/sub_dido.cpp
   mainwindow/hvx_utility.cpp
   mainwindow/network_tree.cpp

@@ -1,5 +1,7 @@
 #include "core/event_loop.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 
 namespace hvx::core {
@@ -24,6 +26,7 @@ void EventLoop::stop() {
     std::lock_guard lock(mutex_);
     if (!running_) return;
     stopping_ = true;
+    taskPosted_.store(true, std::memory_order_release);
   }
   wake_.notify_all();
   thread_.join();
@@ -41,6 +44,7 @@ void EventLoop::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    taskPosted_.store(true, std::memory_order_release);
   }
   wake_.notify_one();
 }
@@ -110,7 +114,32 @@ Micros EventLoop::processStations() {
   return next;
 }
 
+void EventLoop::waitUntil(std::unique_lock<std::mutex> &lock, Micros next) {
+  if (next == kNever) {
+    wake_.wait(lock);
+    return;
+  }
+  Micros t = now();
+  if (next - t > kSpinBeforeTimer) {
+    // Sleep; a posted task wakes the loop early.
+    wake_.wait_for(lock, std::chrono::microseconds(next - kSpinBeforeTimer - t));
+    if (!tasks_.empty() || stopping_) return;
+    t = now();
+  }
+  // Spin the last stretch, so the timer runs on time and not a wake-up late.
+  const Micros spinUntil = std::min(next, t + kSpinBeforeTimer);
+  if (t >= spinUntil) return;
+  taskPosted_.store(false, std::memory_order_relaxed);
+  lock.unlock();
+  while (!taskPosted_.load(std::memory_order_acquire) && now() < spinUntil) {
+  }
+  lock.lock();
+}
+
 void EventLoop::run() {
+  // The loop sleeps until bit-time deadlines: ask for wake-ups that the
+  // kernel does not defer by its default 50 us of timer slack.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     // Tasks first, each on its own so a long queue cannot starve the timers.
@@ -139,12 +168,7 @@ void EventLoop::run() {
 
     lock.lock();
     if (!tasks_.empty() || stopping_) continue;
-    if (next == kNever) {
-      wake_.wait(lock);
-    } else {
-      Micros wait = next - now();
-      if (wait > 0) wake_.wait_for(lock, std::chrono::microseconds(wait));
-    }
+    waitUntil(lock, next);
   }
 }
 

@@ -6,6 +6,7 @@
 // except start() and stop(), which belong to the owner's thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -66,6 +67,10 @@ class EventLoop {
 
   bool onLoopThread() const { return std::this_thread::get_id() == threadId_; }
 
+  // Before a timer the loop sleeps until this long before it, then spins: a
+  // thread's wake-up is late by tens of microseconds, a bit time is one.
+  static constexpr Micros kSpinBeforeTimer = 20;
+
  private:
   struct Timer {
     TimerId id;
@@ -78,6 +83,8 @@ class EventLoop {
 
   void run();
   Micros processStations();
+  // Waits (lock held on entry and exit) until `next`, a task or a stop.
+  void waitUntil(std::unique_lock<std::mutex> &lock, Micros next);
 
   const std::chrono::steady_clock::time_point epoch_;
   mutable std::mutex mutex_;
@@ -85,6 +92,7 @@ class EventLoop {
   std::deque<std::function<void()>> tasks_;  // guarded by mutex_
   bool stopping_ = false;                    // guarded by mutex_
   bool running_ = false;                     // guarded by mutex_
+  std::atomic<bool> taskPosted_{false};      // tasks_ or stopping_ changed; read to spin
   std::thread thread_;
   std::thread::id threadId_;
 

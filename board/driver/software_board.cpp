@@ -38,6 +38,10 @@ std::int32_t SoftwareBoard::sendCommand(const std::uint8_t *frame, std::uint32_t
   if (frame == nullptr) return kBadArgument;
   if (length == 0 || length > firmware::kMaxReply) return kFrameTooLong;
   std::vector<std::uint8_t> bytes(frame, frame + length);
+  if (bytes[0] != kCmdShutdownMaster) {
+    std::lock_guard lock(replyMutex_);
+    ++awaited_;
+  }
   core::EventLoop &loop = network_.loop();
   loop.post([this, &loop, bytes = std::move(bytes)]() mutable {
     firmware_.command(std::move(bytes), loop.now());
@@ -49,7 +53,10 @@ std::int32_t SoftwareBoard::receiveReply(std::uint8_t *buffer, std::uint16_t *le
   if (buffer == nullptr || length == nullptr) return kBadArgument;
   std::unique_lock lock(replyMutex_);
   if (replies_.empty()) {
-    // As a bus access to the board would take a little while.
+    // With no command under way no reply can come: say so at once.
+    if (awaited_ == 0) return kNoReplyPending;
+    // Otherwise wait a little, as a bus access to the board would, and take
+    // the reply the moment it is queued.
     replyReady_.wait_for(lock, kReceiveWait, [this] { return !replies_.empty(); });
     if (replies_.empty()) return kNoReplyPending;
   }
@@ -124,6 +131,7 @@ void SoftwareBoard::queueReply(std::vector<std::uint8_t> bytes) {
     constexpr std::size_t kMaxReplies = 256;
     if (replies_.size() >= kMaxReplies) replies_.pop_front();
     replies_.push_back(std::move(bytes));
+    if (awaited_ > 0) --awaited_;
   }
   replyReady_.notify_one();
 }

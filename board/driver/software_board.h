@@ -25,7 +25,8 @@ namespace hvx::driver {
 
 class SoftwareBoard : public firmware::FirmwareHost {
  public:
-  // How long TERNOX_ReceiveCmd waits for a reply when none is pending.
+  // How long TERNOX_ReceiveCmd waits for a reply when none is pending but a
+  // command is still being carried out: the pace of the host's poll.
   static constexpr std::chrono::microseconds kReceiveWait{40};
 
   explicit SoftwareBoard(network::BoardNetwork &network);
@@ -77,7 +78,10 @@ class SoftwareBoard : public firmware::FirmwareHost {
 
   std::mutex replyMutex_;
   std::condition_variable replyReady_;
-  std::deque<std::vector<std::uint8_t>> replies_;
+  std::deque<std::vector<std::uint8_t>> replies_;  // guarded by replyMutex_
+  // Commands sent whose reply has not been queued yet (the master stop gets
+  // none): while there are none, no reply can come.
+  std::uint32_t awaited_ = 0;  // guarded by replyMutex_
   // Loop thread only.
   bool holding_ = false;
   std::vector<std::vector<std::uint8_t>> held_;

@@ -97,11 +97,14 @@ TEST_F(UtilityTest, ClosingABoardLeavesTheOtherBoardsNodesAlone) {
   scriptNode(2, 3, {.name = "io", .rx = {0x203}, .tx = {0x183}});
   activate(5);
   activate(2);
-  w->board->List_enBoard->setCurrentRow(1);  // Board 05
-  w->board->List_enBoardClick();
+  // Real clicks on the on-line list, so that the list's wiring is part of the case.
+  w->board->show();
+  QListWidget *online = w->board->List_enBoard;
+  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
+                    online->visualItemRect(online->item(1)).center());  // Board 05
   addNode(3);
-  w->board->List_enBoard->setCurrentRow(0);  // Board 02
-  w->board->List_enBoardClick();
+  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
+                    online->visualItemRect(online->item(0)).center());  // Board 02
   addNode(3);
   ASSERT_EQ(node(5, 3).Present, 1);
   ASSERT_EQ(node(2, 3).Present, 1);
@@ -113,40 +116,45 @@ TEST_F(UtilityTest, ClosingABoardLeavesTheOtherBoardsNodesAlone) {
   EXPECT_EQ(nodeItem(5, 3)->text(0), QStringLiteral("Node 3: io"));
 }
 
-TEST_F(UtilityTest, BoardWindowFailuresShowTheirMessageAndChangeNothing) {
-  struct Case {
-    const char *function;
-    const char *message;
-    bool closing;
-  };
-  const Case cases[] = {
-      {"HALVEX_ActiveBoard", "Active Board failure, error = 170", false},
-      {"HALVEX_InitMaster", "Initialize Master failure, error = 102", false},
-      {"HALVEX_ShutdownMaster", "Master shutdown failure, error = 162", true},
-      {"HALVEX_CloseBoard", "Close board failure, error = 170", true},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.function);
-    TearDown();
-    SetUp();
-    start({5, 2});
-    if (c.closing) activate(5);
-    const int code = QString::fromLatin1(c.message).section(' ', -1).toInt();
-    fake_halvex::pushResult(c.function, code);
-    recorder.messages.clear();
-    if (c.closing) {
-      closeBoard(5);
-    } else {
-      activate(5);
-    }
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, QString::fromLatin1(c.message));
-    EXPECT_EQ(recorder.messages[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(recorder.messages[0].icon, MessageIcon::None);
-    EXPECT_EQ(table->board(5).Active, c.closing ? 1 : 0);
-    EXPECT_EQ(main->tree()->topLevelItemCount(), c.closing ? 1 : 0);
+struct BoardFailureCase {
+  const char *function;
+  const char *message;
+  bool closing;
+};
+
+class BoardWindowFailure : public UtilityTest,
+                           public ::testing::WithParamInterface<BoardFailureCase> {};
+
+TEST_P(BoardWindowFailure, ShowsItsMessageAndChangesNothing) {
+  const BoardFailureCase &c = GetParam();
+  start({5, 2});
+  if (c.closing) activate(5);
+  const int code = QString::fromLatin1(c.message).section(' ', -1).toInt();
+  fake_halvex::pushResult(c.function, code);
+  recorder.messages.clear();
+  if (c.closing) {
+    closeBoard(5);
+  } else {
+    activate(5);
   }
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, QString::fromLatin1(c.message));
+  EXPECT_EQ(recorder.messages[0].caption, QStringLiteral("Error"));
+  EXPECT_EQ(recorder.messages[0].icon, MessageIcon::None);
+  EXPECT_EQ(table->board(5).Active, c.closing ? 1 : 0);
+  EXPECT_EQ(main->tree()->topLevelItemCount(), c.closing ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, BoardWindowFailure,
+    ::testing::Values(
+        BoardFailureCase{"HALVEX_ActiveBoard", "Active Board failure, error = 170", false},
+        BoardFailureCase{"HALVEX_InitMaster", "Initialize Master failure, error = 102", false},
+        BoardFailureCase{"HALVEX_ShutdownMaster", "Master shutdown failure, error = 162", true},
+        BoardFailureCase{"HALVEX_CloseBoard", "Close board failure, error = 170", true}),
+    [](const ::testing::TestParamInfo<BoardFailureCase> &info) {
+      return std::string(info.param.function + 7);  // without "HALVEX_"
+    });
 
 TEST_F(UtilityTest, NothingSelectedWarnsNoBoardIsSelected) {
   start({5});

@@ -2,8 +2,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <QtTest/QTest>
 #include "commissioning/node_operations.h"
 #include "common/list_selection.h"
 #include "mainwindow/network_tree.h"
@@ -11,6 +13,7 @@
 #include "panels/grp_noderx.h"
 #include "panels/grp_nodetx.h"
 #include "panels/pag_pdosdo.h"
+
 #include "utility_fixture.h"
 
 using namespace hvx;
@@ -220,7 +223,11 @@ TEST_F(NodeTest, RefreshKeepsRemainingPdosAndPutsANewOneIntoTheLowestFreeSlot) {
   scriptNode(5, 5, {.name = "n", .rx = {0x205, 0x305, 0x405, 0x301}});
   recorder.answers = {true};
   click(nodeItem(5, 5));
-  main->OnDblTreeClick();
+  // A real double click on the tree, so that the tree's wiring is part of the case.
+  main->show();
+  QTreeWidget *tree = main->tree();
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
+                     tree->visualItemRect(nodeItem(5, 5)).center());
 
   ASSERT_EQ(recorder.questions.size(), 1u);
   EXPECT_EQ(recorder.questions[0].text,

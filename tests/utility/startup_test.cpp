@@ -187,10 +187,14 @@ TEST_F(UtilityTest, ConversionErrorsInHandlersGoThroughTheErrorDialog) {
   QCoreApplication::sendEvent(&target, &event);
   // Through the handler guard.
   runHandler([] { strToInt(QStringLiteral("0x")); });
+  // Something thrown that is no standard exception carries no message: the
+  // dialog appears all the same (empty rather than with invented words), and
+  // the next handler runs and reports as before.
   runHandler([] { throw 42; });
+  runHandler([] { strToInt(QStringLiteral("7y")); });
   EXPECT_EQ(recorder.applicationErrors,
             (QStringList{"'12x' is not a valid integer value", "'0x' is not a valid integer value",
-                         QString()}));
+                         QString(), "'7y' is not a valid integer value"}));
 }
 
 TEST(Conversion, AcceptsDecimalAndPrefixedHexAndRefusesTheRest) {
@@ -200,9 +204,14 @@ TEST(Conversion, AcceptsDecimalAndPrefixedHexAndRefusesTheRest) {
   for (const char *bad : {"", "0x", "12x", "1 2", "0xg", "99999999999"}) {
     EXPECT_THROW(strToInt(QString::fromLatin1(bad)), ConversionError) << bad;
   }
-  try {
-    strToInt(QStringLiteral("abc"));
-  } catch (const ConversionError &e) {
-    EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
-  }
+  EXPECT_THROW(
+      {
+        try {
+          strToInt(QStringLiteral("abc"));
+        } catch (const ConversionError &e) {
+          EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+          throw;
+        }
+      },
+      ConversionError);
 }

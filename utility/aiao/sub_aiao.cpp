@@ -1,48 +1,27 @@
 #include "aiao/sub_aiao.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 
+#include "aiao/channel_group.h"
+#include "aiao/channel_layout.h"
+#include "aiao/hex_field.h"
 #include "art/art.h"
+#include "commissioning/io_operations.h"
+#include "common/refresh_timers.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "dialogs/dialogs.h"
+#include "model/network_table.h"
 
 using namespace hvx;
-
-namespace {
-
-TSub_AIAO::Channel makeChannel(QGroupBox *group, int k, bool output) {
-  const int c = k % 2, r = k / 2;
-  TSub_AIAO::Channel channel;
-  channel.slider = new QSlider(Qt::Horizontal, group);
-  channel.slider->setObjectName(QString::asprintf(output ? "Bar_AO%02d" : "Bar_AI%02d", k));
-  channel.slider->setGeometry(8 + 344 * c, 32 + 72 * r, 329, 30);
-  channel.slider->setRange(0, 0xFFFF);
-  channel.slider->setTickInterval(8192);
-  channel.slider->setTickPosition(QSlider::TicksBelow);
-  channel.slider->setEnabled(output);
-  channel.value = makeEdit(group, QString::asprintf(output ? "Edit_AO%02d" : "Edit_AI%02d", k),
-                           QRect(144 + 344 * c, 12 + 72 * r, 57, 21), 4);
-  channel.value->setReadOnly(!output);
-  channel.caption = makeLabel(group, QString::asprintf(output ? "AO %02d" : "AI %02d", k),
-                              19 + 344 * c, 15 + 72 * r);
-  for (int j = 0; j < 9; ++j) {
-    const QString text = j == 0 ? QStringLiteral("0000") : QString::asprintf("%04X", 8192 * j - 1);
-    channel.scale.append(makeLabel(group, text, 6 + 38 * j + 344 * c, 60 + 72 * r));
-  }
-  channel.slider->hide();
-  channel.value->hide();
-  channel.caption->hide();
-  for (QLabel *label : channel.scale)
-    label->hide();
-  return channel;
-}
-
-}  // namespace
 
 TSub_AIAO::TSub_AIAO(const Context &context)
     : QWidget(nullptr, Qt::Window), Chooser(this, context.table), ctx_(context) {
@@ -61,17 +40,18 @@ TSub_AIAO::TSub_AIAO(const Context &context)
   Grp_AO = makeGroup(this, QStringLiteral("Grp_AO"), QStringLiteral("AO"), QRect(8, 80, 697, 49));
   Grp_AI = makeGroup(this, QStringLiteral("Grp_AI"), QStringLiteral("AI"), QRect(8, 128, 697, 49));
 
-  for (int k = 0; k < 32; ++k) {
-    AoChannels.append(makeChannel(Grp_AO, k, true));
-    AiChannels.append(makeChannel(Grp_AI, k, false));
-    connect(AoChannels.last().slider, &QSlider::valueChanged, this, &TSub_AIAO::OnAOBarChange);
-    connect(AoChannels.last().value, &QLineEdit::textChanged, this, &TSub_AIAO::OnCheckEditBox);
-    connect(AoChannels.last().value, &QLineEdit::returnPressed, this, &TSub_AIAO::OnAOKeyDown);
+  ao_ = new ChannelGroup(Grp_AO, true);
+  ai_ = new ChannelGroup(Grp_AI, false);
+  for (int k = 0; k < aiao::kChannelCount; ++k) {
+    connect(ao_->slider(k), &QSlider::valueChanged, this, [this, k] { OnAOBarChange(k); });
+    connect(ao_->field(k), &QLineEdit::textChanged, this, &TSub_AIAO::OnCheckEditBox);
+    connect(ao_->field(k), &QLineEdit::returnPressed, this, &TSub_AIAO::OnAOKeyDown);
+    ao_->field(k)->installEventFilter(this);
   }
-  for (int t = 0; t < 16; ++t) {
+  for (int t = 0; t < aiao::kTimerCount; ++t) {
     auto *timer = new QTimer(this);
     timer->setObjectName(QString::asprintf("Timer_AITimer%02d", t + 1));
-    connect(timer, &QTimer::timeout, this, &TSub_AIAO::Timer_AITimer);
+    connect(timer, &QTimer::timeout, this, [this, t] { Timer_AITimer(t); });
     AiTimers.append(timer);
   }
   setFixedSize(720, 220);
@@ -84,10 +64,116 @@ TSub_AIAO::TSub_AIAO(const Context &context)
 void TSub_AIAO::OnComBoBoardClick() {
   Chooser.chooseBoard();
 }
-void TSub_AIAO::BBtn_ShowAIAOClick() {}
-void TSub_AIAO::OnAOBarChange() {}
-void TSub_AIAO::OnCheckEditBox() {}
-void TSub_AIAO::OnEditClick() {}
-void TSub_AIAO::OnAOKeyDown() {}
-void TSub_AIAO::BBtn_SetAITimeClick() {}
-void TSub_AIAO::Timer_AITimer() {}
+
+void TSub_AIAO::BBtn_ShowAIAOClick() {
+  const std::optional<ChosenNode> chosen = Chooser.chosen();
+  if (!chosen) return;
+  shownBoard_ = chosen->board;
+  shownNode_ = chosen->node;
+  const NodeRecord &node = ctx_.table.node(shownBoard_, shownNode_);
+  IoOperations io(ctx_.commissioning);
+  QList<std::uint16_t> outputs, inputs;
+  for (int k = 0; k < aiao::shownChannels(node.AoCount); ++k)
+    outputs << io.readAnalogueOutput(shownBoard_, shownNode_, k + 1).value_or(0);
+  for (int k = 0; k < aiao::shownChannels(node.AiCount); ++k)
+    inputs << io.readAnalogueInput(shownBoard_, shownNode_, k + 1).value_or(0);
+  showChannels(outputs, inputs);
+}
+
+void TSub_AIAO::showChannels(const QList<std::uint16_t> &outputs,
+                             const QList<std::uint16_t> &inputs) {
+  const int aoCount = aiao::shownChannels(int(outputs.size()));
+  for (int k = 0; k < aoCount; ++k)
+    ao_->setValue(k, outputs[k]);
+  ao_->showChannels(aoCount);
+  const int aiCount = aiao::shownChannels(int(inputs.size()));
+  for (int k = 0; k < aiCount; ++k)
+    ai_->setValue(k, inputs[k]);
+  ai_->showChannels(aiCount);
+  applyLayout();
+}
+
+void TSub_AIAO::applyLayout() {
+  const aiao::WindowLayout l = aiao::windowLayout(ao_->shownChannels(), ai_->shownChannels());
+  Grp_AO->resize(Grp_AO->width(), l.aoHeight);
+  Grp_AI->setGeometry(Grp_AI->x(), l.aiTop, Grp_AI->width(), l.aiHeight);
+  setFixedSize(width(), l.windowHeight);
+}
+
+int TSub_AIAO::focusedOutputField() const {
+  return ao_->indexOfField(QApplication::focusWidget());
+}
+
+bool TSub_AIAO::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const int k = ao_->indexOfField(watched);
+    if (k >= 0) OnEditClick(k);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TSub_AIAO::OnAOBarChange(int k) {
+  // Positions set by the program, and moves of a slider the user is not
+  // working with, write nothing.
+  QSlider *slider = ao_->slider(k);
+  if (!slider->hasFocus()) return;
+  const int position = slider->value();
+  slider->setToolTip(QString::number(position));
+  ao_->setField(k, static_cast<std::uint16_t>(position));
+  IoOperations(ctx_.commissioning)
+      .writeAnalogueOutput(shownBoard_, shownNode_, k + 1, static_cast<std::uint16_t>(position));
+}
+
+void TSub_AIAO::OnEditClick(int k) {
+  restoreText_ = ao_->field(k)->text();
+}
+
+void TSub_AIAO::OnCheckEditBox() {
+  const int k = focusedOutputField();
+  if (k < 0) return;  // texts set by the program are not filtered
+  QLineEdit *field = ao_->field(k);
+  const QString shown = aiao::filteredHexText(field->text(), restoreText_);
+  if (shown != field->text()) {
+    const QSignalBlocker quiet(field);
+    field->setText(shown);
+  }
+  field->setCursorPosition(int(field->text().size()));
+}
+
+void TSub_AIAO::OnAOKeyDown() {
+  const int k = focusedOutputField();
+  if (k < 0) return;
+  QLineEdit *field = ao_->field(k);
+  if (field->text().isEmpty()) field->setText(QStringLiteral("0000"));
+  std::uint16_t value = 0;
+  try {
+    value = aiao::hexFieldValue(field->text());
+  } catch (const ConversionError &e) {
+    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
+    return;
+  }
+  if (!IoOperations(ctx_.commissioning).writeAnalogueOutput(shownBoard_, shownNode_, k + 1, value))
+    return;
+  ao_->setSlider(k, value);
+  restoreText_ = field->text();
+  ao_->slider(k)->setToolTip(field->text());
+}
+
+void TSub_AIAO::BBtn_SetAITimeClick() {
+  if (ai_->shownChannels() == 0) return;
+  try {
+    setRefreshTimers(AiTimers, refreshTimersFor(ai_->shownChannels()),
+                     refreshPeriod(Edit_AIRefreshTime->text()));
+  } catch (const ConversionError &e) {
+    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void TSub_AIAO::Timer_AITimer(int t) {
+  IoOperations io(ctx_.commissioning);
+  for (int k : {2 * t, 2 * t + 1}) {
+    const std::optional<std::uint16_t> value = io.readAnalogueInput(shownBoard_, shownNode_, k + 1);
+    if (!value) return;  // the rest of this tick keeps its value
+    ai_->setValue(k, *value);
+  }
+}

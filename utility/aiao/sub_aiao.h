@@ -3,17 +3,22 @@
 #define HVX_UTILITY_AIAO_SUB_AIAO_H
 
 #include <QList>
+#include <QString>
 #include <QWidget>
+
+#include <cstdint>
 
 #include "common/context.h"
 #include "common/node_chooser.h"
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
 class QTimer;
+
+namespace hvx {
+class ChannelGroup;
+}  // namespace hvx
 
 class TSub_AIAO : public QWidget {
   Q_OBJECT
@@ -21,37 +26,52 @@ class TSub_AIAO : public QWidget {
   explicit TSub_AIAO(const hvx::Context &context);
 
   hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
-
-  struct Channel {
-    QSlider *slider;
-    QLineEdit *value;
-    QLabel *caption;
-    QList<QLabel *> scale;
-  };
-
   QPushButton *BBtn_ShowAIAO;
-  QLineEdit *Edit_AIRefreshTime;
-  QPushButton *BBtn_SetAITime;
-  QGroupBox *Grp_AO;
-  QGroupBox *Grp_AI;
-  QList<Channel> AoChannels, AiChannels;
-  QList<QTimer *> AiTimers;  // Timer_AITimer01 .. Timer_AITimer16
 
  public slots:
   // Board choice: the chosen board's present nodes in Combo_Node.
   void OnComBoBoardClick();
-  // Reading and writing the channels is not wired to the library yet; these
-  // do nothing.
+  // Reads the chosen node's output and input channels and shows them.
   void BBtn_ShowAIAOClick();
-  void OnAOBarChange();
+  // Output slider k moved: written when the user moved it (it has the focus).
+  void OnAOBarChange(int k);
+  // The focused output field is put back to the restore text when a
+  // character other than a hex digit was typed.
   void OnCheckEditBox();
-  void OnEditClick();
+  // Output field k clicked: its text becomes the restore text.
+  void OnEditClick(int k);
+  // Enter in the focused output field: its value is written, the slider follows.
   void OnAOKeyDown();
+  // Starts one input timer per two shown input channels at the typed period.
   void BBtn_SetAITimeClick();
-  void Timer_AITimer();
+  // Tick of Timer_AITimer01 + t: refreshes input channels 2t and 2t + 1.
+  void Timer_AITimer(int t);
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // Channels read at a Show (a failed read is 0), the others hidden, the
+  // window sized to them.
+  void showChannels(const QList<std::uint16_t> &outputs, const QList<std::uint16_t> &inputs);
+  void applyLayout();
+  int focusedOutputField() const;
+
   hvx::Context ctx_;
+  QLineEdit *Edit_AIRefreshTime;
+  QPushButton *BBtn_SetAITime;
+  QGroupBox *Grp_AO;
+  QGroupBox *Grp_AI;
+  hvx::ChannelGroup *ao_;
+  hvx::ChannelGroup *ai_;
+  QList<QTimer *> AiTimers;  // Timer_AITimer01 .. Timer_AITimer16
+
+  // What the last Show showed.
+  int shownBoard_ = 0;
+  int shownNode_ = 0;
+  // The text an output field returns to when a wrong character is typed:
+  // the text of the field last clicked, or last sent.
+  QString restoreText_;
 };
 
 #endif

@@ -5,12 +5,13 @@
 
 namespace hvx {
 
-Lamp::Lamp(QWidget *parent) : QWidget(parent), color_(0xC0, 0xC0, 0xC0) {
+Lamp::Lamp(QWidget *parent) : QWidget(parent) {
   resize(25, 25);
 }
 
-void Lamp::setColor(const QColor &color) {
-  color_ = color;
+void Lamp::setLit(bool lit) {
+  if (lit == lit_) return;
+  lit_ = lit;
   update();
 }
 
@@ -18,12 +19,12 @@ void Lamp::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(Qt::black, 1));
-  p.setBrush(color_);
+  p.setBrush(color());
   p.drawEllipse(QRectF(0.5, 0.5, width() - 1, height() - 1));
 }
 
 void Lamp::mousePressEvent(QMouseEvent *event) {
-  emit pressed();
+  emit pressed(event->globalPosition().toPoint());
   event->accept();
 }
 

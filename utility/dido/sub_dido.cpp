@@ -2,14 +2,20 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "art/art.h"
+#include "commissioning/io_operations.h"
+#include "common/refresh_timers.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "dialogs/dialogs.h"
 #include "dido/lamp.h"
+#include "dido/lamp_group.h"
+#include "dido/lamp_layout.h"
+#include "model/network_table.h"
 
 using namespace hvx;
 
@@ -30,31 +36,13 @@ TSub_DIDO::TSub_DIDO(const Context &context)
   Grp_DO = makeGroup(this, QStringLiteral("Grp_DO"), QStringLiteral("DO"), QRect(8, 80, 513, 41));
   Grp_DI = makeGroup(this, QStringLiteral("Grp_DI"), QStringLiteral("DI"), QRect(8, 128, 513, 41));
 
-  for (int i = 0; i < 128; ++i) {
-    const int r = i / 16, c = i % 16;
-    const int left = 8 + 26 * c + 26 * (c / 4);
-    for (bool output : {true, false}) {
-      QGroupBox *group = output ? Grp_DO : Grp_DI;
-      auto *lamp = new Lamp(group);
-      lamp->setObjectName(QString::asprintf(output ? "Shape_DO%d" : "Shape_DI%d", i));
-      lamp->setGeometry(left, 12 + 50 * r, 25, 25);
-      lamp->hide();
-      QLabel *caption = makeLabel(group, QString::asprintf("%02d", i), left + 4, 38 + 50 * r);
-      caption->hide();
-      if (output) {
-        connect(lamp, &Lamp::pressed, this, &TSub_DIDO::OnDoShapeMouseDown);
-        DoLamps.append(lamp);
-        DoCaptions.append(caption);
-      } else {
-        DiLamps.append(lamp);
-        DiCaptions.append(caption);
-      }
-    }
-  }
-  for (int t = 0; t < 8; ++t) {
+  doLamps_ = new LampGroup(Grp_DO, "Shape_DO");
+  diLamps_ = new LampGroup(Grp_DI, "Shape_DI");
+  connect(doLamps_, &LampGroup::pressed, this, &TSub_DIDO::OnDoShapeMouseDown);
+  for (int t = 0; t < dido::kTimerCount; ++t) {
     auto *timer = new QTimer(this);
     timer->setObjectName(QString::asprintf("Timer_DITimer%02d", t + 1));
-    connect(timer, &QTimer::timeout, this, &TSub_DIDO::Timer_DITimer);
+    connect(timer, &QTimer::timeout, this, [this, t] { Timer_DITimer(t); });
     DiTimers.append(timer);
   }
   setFixedSize(538, Grp_DI->geometry().bottom() + 1 + 45);
@@ -67,7 +55,75 @@ TSub_DIDO::TSub_DIDO(const Context &context)
 void TSub_DIDO::OnComBoBoardClick() {
   Chooser.chooseBoard();
 }
-void TSub_DIDO::BBtn_ShowDIDOClick() {}
-void TSub_DIDO::OnDoShapeMouseDown() {}
-void TSub_DIDO::BBtn_SetDITimeClick() {}
-void TSub_DIDO::Timer_DITimer() {}
+
+void TSub_DIDO::BBtn_ShowDIDOClick() {
+  const std::optional<ChosenNode> chosen = Chooser.chosen();
+  if (!chosen) return;
+  shownBoard_ = chosen->board;
+  shownNode_ = chosen->node;
+  const NodeRecord &node = ctx_.table.node(shownBoard_, shownNode_);
+  IoOperations io(ctx_.commissioning);
+  QList<GroupValue> outputs, inputs;
+  for (int g = 1; g <= dido::shownGroups(node.DoCount); ++g)
+    outputs << io.readDigitalOutput(shownBoard_, shownNode_, g);
+  for (int g = 1; g <= dido::shownGroups(node.DiCount); ++g)
+    inputs << io.readDigitalInput(shownBoard_, shownNode_, g);
+  showGroups(outputs, inputs);
+}
+
+void TSub_DIDO::showGroups(const QList<GroupValue> &outputs, const QList<GroupValue> &inputs) {
+  doGroups_ = dido::shownGroups(int(outputs.size()));
+  for (int g = 1; g <= doGroups_; ++g) {
+    // An unreadable group shows silver and counts as 0, so a click writes
+    // exactly the bits its lamps show (never a value left from another node).
+    doValues_[g - 1] = outputs[g - 1].value_or(0);
+    doLamps_->setGroupValue(g, doValues_[g - 1]);
+  }
+  doLamps_->showGroups(doGroups_);
+  diGroups_ = dido::shownGroups(int(inputs.size()));
+  for (int g = 1; g <= diGroups_; ++g)
+    diLamps_->setGroupValue(g, inputs[g - 1].value_or(0));
+  diLamps_->showGroups(diGroups_);
+  applyLayout();
+}
+
+void TSub_DIDO::applyLayout() {
+  const dido::WindowLayout l = dido::windowLayout(doGroups_, diGroups_);
+  Grp_DO->resize(Grp_DO->width(), l.doHeight);
+  Grp_DI->setGeometry(Grp_DI->x(), l.diTop, Grp_DI->width(), l.diHeight);
+  setFixedSize(width(), l.windowHeight);
+}
+
+void TSub_DIDO::OnDoShapeMouseDown(QPoint globalPos) {
+  const int i = doLamps_->lampAtScreen(globalPos);
+  if (i < 0) return;
+  const dido::LampSwitch s =
+      dido::switchLamp(i, doValues_[i / dido::kLampsPerGroup], doLamps_->lamp(i)->lit());
+  // A refused write leaves lamp and stored value as they were: the lamps
+  // show what the outputs hold.
+  if (!IoOperations(ctx_.commissioning)
+           .writeDigitalOutput(shownBoard_, shownNode_, s.group, s.value)) {
+    return;
+  }
+  doValues_[s.group - 1] = s.value;
+  doLamps_->lamp(i)->setLit(s.lit);
+}
+
+void TSub_DIDO::BBtn_SetDITimeClick() {
+  if (diGroups_ == 0) return;
+  try {
+    setRefreshTimers(DiTimers, refreshTimersFor(diGroups_),
+                     refreshPeriod(Edit_DIRefreshTime->text()));
+  } catch (const ConversionError &e) {
+    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void TSub_DIDO::Timer_DITimer(int t) {
+  IoOperations io(ctx_.commissioning);
+  for (int g : {2 * t + 1, 2 * t + 2}) {
+    const GroupValue value = io.readDigitalInput(shownBoard_, shownNode_, g);
+    if (!value) return;  // the rest of this tick keeps its colours
+    diLamps_->setGroupValue(g, *value);
+  }
+}

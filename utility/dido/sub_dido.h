@@ -3,19 +3,23 @@
 #define HVX_UTILITY_DIDO_SUB_DIDO_H
 
 #include <QList>
+#include <QPoint>
 #include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <optional>
 
 #include "common/context.h"
 #include "common/node_chooser.h"
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 
 namespace hvx {
-class Lamp;
+class LampGroup;
 }  // namespace hvx
 
 class TSub_DIDO : public QWidget {
@@ -25,26 +29,43 @@ class TSub_DIDO : public QWidget {
 
   hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
   QPushButton *BBtn_ShowDIDO;
-  QGroupBox *Grp_DO;
-  QGroupBox *Grp_DI;
-  QLineEdit *Edit_DIRefreshTime;
-  QPushButton *BBtn_SetDITime;
-  QList<hvx::Lamp *> DoLamps, DiLamps;
-  QList<QLabel *> DoCaptions, DiCaptions;
-  QList<QTimer *> DiTimers;  // Timer_DITimer01 .. Timer_DITimer08
 
  public slots:
   // Board choice: the chosen board's present nodes in Combo_Node.
   void OnComBoBoardClick();
-  // Reading and switching the I/O is not wired to the library yet; these do
-  // nothing.
+  // Reads the chosen node's output and input groups and shows them.
   void BBtn_ShowDIDOClick();
-  void OnDoShapeMouseDown();
+  // Switches the bit of the output lamp under the pointer and writes its group.
+  void OnDoShapeMouseDown(QPoint globalPos);
+  // Starts one input timer per two shown input groups at the typed period.
   void BBtn_SetDITimeClick();
-  void Timer_DITimer();
+  // Tick of Timer_DITimer01 + t: refreshes input groups 2t + 1 and 2t + 2.
+  void Timer_DITimer(int t);
 
  private:
+  // One 8-bit group as read from the node; empty when the read failed.
+  using GroupValue = std::optional<std::uint8_t>;
+  // Lamps of the groups read at a Show, the other lamps hidden, the window
+  // sized to them; stores the output values.
+  void showGroups(const QList<GroupValue> &outputs, const QList<GroupValue> &inputs);
+  void applyLayout();
+
   hvx::Context ctx_;
+  QGroupBox *Grp_DO;
+  QGroupBox *Grp_DI;
+  QLineEdit *Edit_DIRefreshTime;
+  QPushButton *BBtn_SetDITime;
+  hvx::LampGroup *doLamps_;
+  hvx::LampGroup *diLamps_;
+  QList<QTimer *> DiTimers;  // Timer_DITimer01 .. Timer_DITimer08
+
+  // What the last Show showed.
+  int shownBoard_ = 0;
+  int shownNode_ = 0;
+  int doGroups_ = 0;
+  int diGroups_ = 0;
+  // Last value written or read per output group: a click switches one bit.
+  std::array<std::uint8_t, 16> doValues_{};
 };
 
 #endif

@@ -48,6 +48,8 @@ struct State {
       syncing;
   std::map<IoKey, std::uint8_t> di;
   std::map<IoKey, std::uint16_t> ai;
+  std::map<IoKey, std::int32_t> diResults;
+  std::map<IoKey, std::int32_t> aiResults;
 };
 
 std::mutex &lock() {
@@ -263,6 +265,18 @@ void setDi(std::uint32_t board, std::uint8_t node, std::uint8_t channel, std::ui
 void setAi(std::uint32_t board, std::uint8_t node, std::uint8_t channel, std::uint16_t value) {
   std::lock_guard<std::mutex> guard(lock());
   state().ai[{board, node, channel}] = value;
+}
+
+void setDiResult(std::uint32_t board, std::uint8_t node, std::uint8_t channel,
+                 std::int32_t result) {
+  std::lock_guard<std::mutex> guard(lock());
+  state().diResults[{board, node, channel}] = result;
+}
+
+void setAiResult(std::uint32_t board, std::uint8_t node, std::uint8_t channel,
+                 std::int32_t result) {
+  std::lock_guard<std::mutex> guard(lock());
+  state().aiResults[{board, node, channel}] = result;
 }
 
 std::string loadedFrom() {
@@ -557,12 +571,16 @@ int32_t HALVEX_WriteAO(uint32_t board, uint8_t node, uint8_t channel, uint16_t v
 
 int32_t HALVEX_ReadDI(uint32_t board, uint8_t node, uint8_t channel, uint8_t *value) {
   FAKE_ENTER({board, node, channel});
+  if (auto it = state().diResults.find({board, node, channel}); it != state().diResults.end())
+    return it->second;
   put(value, state().di[{board, node, channel}]);
   return defaultResult(__func__);
 }
 
 int32_t HALVEX_ReadAI(uint32_t board, uint8_t node, uint8_t channel, uint16_t *value) {
   FAKE_ENTER({board, node, channel});
+  if (auto it = state().aiResults.find({board, node, channel}); it != state().aiResults.end())
+    return it->second;
   put(value, state().ai[{board, node, channel}]);
   return defaultResult(__func__);
 }

@@ -132,6 +132,9 @@ void setSyncingIds(std::uint32_t board, const std::vector<std::uint16_t> &cobIds
                    const std::vector<std::uint32_t> &periods);
 void setDi(std::uint32_t board, std::uint8_t node, std::uint8_t channel, std::uint8_t value);
 void setAi(std::uint32_t board, std::uint8_t node, std::uint8_t channel, std::uint16_t value);
+// The input read of one channel fails with `result` (no value written).
+void setDiResult(std::uint32_t board, std::uint8_t node, std::uint8_t channel, std::int32_t result);
+void setAiResult(std::uint32_t board, std::uint8_t node, std::uint8_t channel, std::int32_t result);
 
 // Path of the shared object this fake was loaded from.
 std::string loadedFrom();

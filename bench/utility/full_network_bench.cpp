@@ -1,0 +1,196 @@
+// The utility's receive path under a full network: sixteen software boards,
+// each with a slave that keeps its 1000 kbit/s bus busy with 8-byte transmit
+// PDOs, drained by the sixteen real receive workers and filed into the node
+// and PDO lists on the user-interface thread, while one node's list holds a
+// million lines and is shown in a view. Prints the filing rate, the messages
+// lost in the library's rings, the lateness of a 10 ms user-interface timer
+// (how long input would wait) and the bytes the lists keep per message.
+//
+// Usage: utility_full_network_bench [seconds]   (default 10)
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HALVEX.h"
+#include "TERNOX_sim.h"
+#include "model/line_format.h"
+#include "model/line_view.h"
+#include "model/network_table.h"
+#include "model/text_list.h"
+#include "model/text_list_model.h"
+#include "receivethread/halvex_pdo_source.h"
+#include "receivethread/receive_thread.h"
+
+namespace {
+
+constexpr int kBoards = 16;
+constexpr std::uint8_t kNode = 1;
+constexpr std::uint16_t kTxPdo1 = 0x181;
+// Frames asked of each slave every 100 ms: 99 % of the 7937 frames/s that
+// the bus carries for this data.
+constexpr int kBurstPer100Ms = 786;
+constexpr int kPrefilledLines = 1000000;
+
+std::string writeConfig() {
+  std::string path = "/tmp/hvx-full-network-" + std::to_string(getpid()) + ".conf";
+  FILE *f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return {};
+  for (int b = 0; b < kBoards; ++b) {
+    std::fprintf(f,
+                 "board %d\n  port virtual\n  timing real\n  node 1\n    kind digital\n"
+                 "    name Load %02d\n    di 8\n    do 1\n",
+                 b, b);
+  }
+  std::fclose(f);
+  return path;
+}
+
+double loadAverage() {
+  double load = -1;
+  if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const std::string config = writeConfig();
+  setenv("TERNOX_CONFIG", config.c_str(), 1);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+
+  auto table = std::make_unique<hvx::NetworkTable>();
+  table->initialState();
+  for (int b = 0; b < kBoards; ++b) {
+    if (HALVEX_ActiveBoard(b) != 0 || HALVEX_InitMaster(b, 7) != 0 ||
+        HALVEX_AddNode(b, kNode) != 0) {
+      std::fprintf(stderr, "board %d did not start\n", b);
+      return 1;
+    }
+    table->detectBoard(b);
+    table->activateBoard(b, 7);
+    table->addNode(b, kNode);
+    hvx::PdoRecord &pdo = table->node(b, kNode).TxPdo[0];
+    pdo.CobId = kTxPdo1;
+    hvx::NetworkTable::createPdoLists(pdo, hvx::PdoDirection::Tx);
+    table->node(b, kNode).TxPdoCount = 1;
+  }
+  std::remove(config.c_str());
+
+  // A million lines in board 0's node list, stamped before any real message.
+  hvx::TextList &shown = *table->node(0, kNode).TxMsgList;
+  {
+    std::string line;
+    const std::uint8_t data[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+    for (int i = 0; i < kPrefilledLines; ++i) {
+      line.clear();
+      hvx::appendTxNodeLine(line, 0, 0, kTxPdo1, 8, data);
+      shown.add(line);
+    }
+  }
+  hvx::TextListModel model;
+  model.setList(&shown);
+  QTableView view;
+  hvx::configureLineView(&view, &model);
+  view.resize(377, 145);
+  view.show();
+
+  hvx::HalvexPdoSource source;
+  std::vector<std::unique_ptr<hvx::TReceiveThread>> workers;
+  for (int b = 0; b < kBoards; ++b) {
+    workers.push_back(std::make_unique<hvx::TReceiveThread>(b, *table, source));
+    workers.back()->resume();
+  }
+
+  // The load: every 100 ms each slave is asked for its share of frames.
+  long long asked = 0;
+  QTimer feed;
+  QObject::connect(&feed, &QTimer::timeout, [&] {
+    for (int b = 0; b < kBoards; ++b) {
+      if (TERNOX_SimulateFault(b, kNode, TERNOX_FAULT_PDO_BURST, kBurstPer100Ms, 0) == 0)
+        asked += kBurstPer100Ms;
+    }
+  });
+  feed.start(100);
+
+  // The user-interface latency: how late a 10 ms timer fires.
+  std::vector<double> lateMs;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 expected = 10;
+  QTimer probe;
+  probe.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    lateMs.push_back(static_cast<double>(std::max<qint64>(0, now - expected)));
+    expected = now + 10;
+  });
+  probe.start(10);
+
+  const double loadBefore = loadAverage();
+  QTimer::singleShot(seconds * 1000, [&] {
+    feed.stop();
+    probe.stop();
+  });
+  // Run the load, then let the buses and rings drain.
+  QTimer::singleShot((seconds + 2) * 1000, &app, &QApplication::quit);
+  app.exec();
+  for (auto &w : workers)
+    w->stop();
+
+  long long nodeLines = 0, pdoLines = 0, otherLines = 0;
+  std::size_t otherBytes = 0;  // the boards without the prefilled list
+  for (int b = 0; b < kBoards; ++b) {
+    hvx::NodeRecord &node = table->node(b, kNode);
+    nodeLines += node.TxMsgList->count();
+    pdoLines += node.TxPdo[0].MsgList->count();
+    if (b == 0) continue;
+    otherLines += node.TxMsgList->count();
+    otherBytes += node.TxMsgList->memoryBytes() + node.TxPdo[0].MsgList->memoryBytes();
+  }
+  nodeLines -= kPrefilledLines;
+  const double linesPerSecond = static_cast<double>(nodeLines + pdoLines) / seconds;
+  std::sort(lateMs.begin(), lateMs.end());
+  auto q = [&](double f) {
+    return lateMs.empty() ? 0.0 : lateMs[static_cast<std::size_t>(f * (lateMs.size() - 1))];
+  };
+  const std::size_t shownBytes = shown.memoryBytes();
+
+  std::printf(
+      "%d boards at 1000 kbit/s, %d s of load, load average %.2f at the start, %.2f at the end\n",
+      kBoards, seconds, loadBefore, loadAverage());
+  std::printf("  messages asked of the slaves   %10lld  (%.0f/s, %.0f/s a board)\n", asked,
+              static_cast<double>(asked) / seconds, static_cast<double>(asked) / seconds / kBoards);
+  std::printf("  messages filed (node lists)    %10lld  (%.0f/s); PDO lists %lld\n", nodeLines,
+              static_cast<double>(nodeLines) / seconds, pdoLines);
+  std::printf("  lines filed per second         %10.0f  (node and PDO lines together)\n",
+              linesPerSecond);
+  std::printf("  messages lost                  %10lld  (asked minus filed: ring overflow)\n",
+              asked - nodeLines);
+  std::printf(
+      "  10 ms UI timer late by         median %.0f ms, p99 %.0f ms, max %.0f ms (%zu ticks)\n",
+      q(0.5), q(0.99), q(1.0), lateMs.size());
+  std::printf("  memory per received message    %10.1f bytes (its node line and PDO line)\n",
+              static_cast<double>(otherBytes) / static_cast<double>(std::max(1LL, otherLines)));
+  std::printf("  the list with %d+ lines        %10.1f bytes a line\n", kPrefilledLines,
+              static_cast<double>(shownBytes) / shown.count());
+  for (int b = 0; b < kBoards; ++b) {
+    HALVEX_ShutdownMaster(b);
+    HALVEX_CloseBoard(b);
+  }
+  return 0;
+}
