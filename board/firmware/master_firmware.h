@@ -85,6 +85,8 @@ class MasterFirmware : public can::CanStation {
   void cmdNmtState(const std::vector<std::uint8_t> &f);
   void cmdSdoUpload(const std::vector<std::uint8_t> &f);
   void cmdSdoDownload(const std::vector<std::uint8_t> &f);
+  void noteCobIdWritten(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                        const std::vector<std::uint8_t> &data);
   void cmdPdoRemote(const std::vector<std::uint8_t> &f);
   void cmdPdoWrite(const std::vector<std::uint8_t> &f);
   void cmdDynamicPdo(const std::vector<std::uint8_t> &f);

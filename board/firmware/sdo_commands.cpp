@@ -94,12 +94,31 @@ void MasterFirmware::cmdSdoDownload(const std::vector<std::uint8_t> &f) {
   }
   if ((cs & 0xE0) != 0x20) return finishStatus(kBadParameter);
   std::vector<std::uint8_t> data(f.begin() + 6, f.end());
-  sdoDownload(node, index, sub, std::move(data), [this](const SdoResult &r) {
+  sdoDownload(node, index, sub, data, [this, node, index, sub, data](const SdoResult &r) {
+    if (r.outcome == SdoResult::Outcome::kDone) noteCobIdWritten(node, index, sub, data);
     if (r.outcome == SdoResult::Outcome::kDone || r.outcome == SdoResult::Outcome::kAborted) {
       return finish(Reply(r.response.begin(), r.response.end()));
     }
     finishStatus(statusOf(r));
   });
+}
+
+// A host that gives a node a new SYNC or EMCY COB-ID by SDO changes what the
+// master must listen to: its EMCY messages arrive under the new COB-ID.
+void MasterFirmware::noteCobIdWritten(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                                      const std::vector<std::uint8_t> &data) {
+  auto it = nodes_.find(node);
+  if (it == nodes_.end() || sub != 0 || data.size() < 2) return;
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < data.size() && i < 4; ++i)
+    value |= std::uint32_t{data[i]} << (8 * i);
+  const auto cobId = static_cast<std::uint16_t>(value & 0x7FF);
+  if (index == 0x1005) {
+    it->second.syncCobId = cobId;
+  } else if (index == 0x1014) {
+    it->second.emcyCobId = cobId;
+    reindex();
+  }
 }
 
 }  // namespace hvx::firmware

@@ -351,6 +351,19 @@ TEST_F(PdoCommandTest, ReceivedTpdosAndEmcysReachTheHost) {
   EXPECT_EQ(sig[1].area, (Bytes{1, 0x81, 0x00, 0x10, 0x32, 0x01, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(PdoCommandTest, EmcyIsHeardUnderTheCobIdTheHostWrote) {
+  auto r = exchange({7, 1, 0x23, 0x14, 0x10, 0, 0xA1, 0x00, 0x00, 0x00});
+  ASSERT_TRUE(r);
+  EXPECT_EQ((*r)[0], 0x60);
+  loop_.runSync([&] {
+    slave_->sendFrame(can::makeFrame(0x081, {0x10, 0x32, 0x01, 0, 0, 0, 0, 0}));  // old: not heard
+    slave_->sendFrame(can::makeFrame(0x0A1, {0x00, 0x10, 0x01, 0, 0, 0, 0, 0}));
+  });
+  auto sig = host_->waitSignals(1);
+  ASSERT_EQ(sig.size(), 1u);
+  EXPECT_EQ(sig[0].area, (Bytes{1, 0xA1, 0x00, 0x00, 0x10, 0x01, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(PdoCommandTest, PdoWriteSendsTheFrame) {
   EXPECT_EQ(status({9, 0x01, 0x02, 0, 2, 0xA5, 0x5A}), 0);
   ASSERT_TRUE(eventually([&] { return slave_->received.back().id == 0x201; }));

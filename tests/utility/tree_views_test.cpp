@@ -7,6 +7,7 @@
 #include <QTreeWidgetItem>
 #include <QtTest/QTest>
 
+#include "common/list_selection.h"
 #include "mainwindow/network_tree.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
@@ -142,6 +143,7 @@ TEST_F(TreeViewTest, FolderViewsListThePdosOfTheirSide) {
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeRx", "Grp_PDOCobId", "Grp_PDOPara"}));
   EXPECT_EQ(main->PDOCobId->title(), QStringLiteral("Rx PDO Cob Id (Node 3)"));
   EXPECT_EQ(lines(main->PDOCobId->List_PDOList), (QStringList{"0x203", "0x303"}));
+  EXPECT_EQ(entryId(main->PDOCobId->List_PDOList, 1), 1);  // the row carries its slot
   EXPECT_EQ(lines(main->PDOPara->List_TxType), (QStringList{"0x203 -- FF", "0x303 -- FF"}));
   EXPECT_FALSE(main->PDOPara->BBtn_SetEventTimer->isEnabled());
   EXPECT_EQ(lines(main->NodeRx->MsgModel), (QStringList{"203 - 1 - 01   :b", "303 - 1 - 02   :a"}));

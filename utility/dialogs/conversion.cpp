@@ -48,4 +48,14 @@ std::optional<int32_t> typedInt(const QString &text) {
   }
 }
 
+bool runConverting(const std::function<void()> &handler) {
+  try {
+    handler();
+    return true;
+  } catch (const ConversionError &e) {
+    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
+    return false;
+  }
+}
+
 }  // namespace hvx

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -26,6 +27,11 @@ int32_t strToInt(const QString &text);
 // anything is sent and no exception unwinds through the toolkit's event
 // delivery.
 std::optional<int32_t> typedInt(const QString &text);
+
+// Runs a handler that converts typed text. A ConversionError ends it and is
+// shown through the application's error dialog, so it never unwinds through
+// Qt's event delivery. False when that happened.
+bool runConverting(const std::function<void()> &handler);
 
 }  // namespace hvx
 

@@ -9,6 +9,7 @@
 
 #include "art/art.h"
 #include "commissioning/commissioning.h"
+#include "commissioning/sync_emcy_operations.h"
 #include "mainwindow/network_tree.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
@@ -206,7 +207,9 @@ void THVX_Utility::hideAllPanels() {
   }
 }
 
-void THVX_Utility::Timer_EMCYTimer() {}
+void THVX_Utility::Timer_EMCYTimer() {
+  SyncEmcyOperations(c_).collectEmcy();
+}
 
 void THVX_Utility::BBtn_BoardClick() {
   boardWindow_->show();

@@ -91,8 +91,8 @@ class THVX_Utility : public QWidget {
   void OnDblTreeClick();
   // A right-button press selected an item without running the handler.
   void OnMouseRightDown();
-  // EMCY collection is not wired yet; the timer runs while a board is on
-  // line and its handler does nothing.
+  // EMCY collection: every active board's waiting messages into the boards'
+  // and nodes' lists; runs every 500 ms while a board is on line.
   void Timer_EMCYTimer();
 
   void BBtn_BoardClick();
@@ -118,8 +118,8 @@ class THVX_Utility : public QWidget {
   void showNodeView();
   void showSyncView();
   void showEmcyView();
-  void showRxFolderView();
-  void showTxFolderView();
+  // A node's "Rx PDO:" or "Tx PDO:" folder: COB-ID, parameter and message lists.
+  void showFolderView(hvx::PdoDirection side);
   // A receive or transmit PDO: COB-ID list, mapping panel, message panel.
   void showPdoView(hvx::PdoDirection side, int slot);
   // The node record of CurrentBoard / CurrentNode.

@@ -1,4 +1,5 @@
 // The tree selection handler and its views: what each kind of tree item shows.
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -6,6 +7,7 @@
 
 #include "commissioning/commissioning.h"
 #include "commissioning/node_operations.h"
+#include "common/list_selection.h"
 #include "dialogs/dialogs.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
@@ -64,10 +66,10 @@ void THVX_Utility::OnTreeClick() {
       showEmcyView();
       break;
     case TreeLevel::RxFolder:
-      showRxFolderView();
+      showFolderView(PdoDirection::Rx);
       break;
     case TreeLevel::TxFolder:
-      showTxFolderView();
+      showFolderView(PdoDirection::Tx);
       break;
     case TreeLevel::RxPdo:
       showPdoView(PdoDirection::Rx, target.slot);
@@ -141,42 +143,25 @@ void THVX_Utility::showEmcyView() {
   NodeEMCY->show();
 }
 
-void THVX_Utility::showRxFolderView() {
-  PDOCobId->showSide(selection_.board(), selection_.node(), PdoDirection::Rx, kNoPdoSlot);
-  PDOPara->showSide(selection_.board(), selection_.node(), PdoDirection::Rx);
-  NodeRx->setTitle(QString::asprintf("Rx List - Node %d", selection_.node()));
+void THVX_Utility::showFolderView(PdoDirection side) {
+  const bool rx = side == PdoDirection::Rx;
+  PDOCobId->showSide(selection_.board(), selection_.node(), side, kNoPdoSlot);
+  PDOPara->showSide(selection_.board(), selection_.node(), side);
+  QGroupBox *list = rx ? static_cast<QGroupBox *>(NodeRx) : static_cast<QGroupBox *>(NodeTx);
+  list->setTitle(
+      QString::asprintf(rx ? "Rx List - Node %d" : "Tx List - Node %d", selection_.node()));
 
   NodeRecord &node = currentNode();
-  QStringList lines;
-  int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < node.RxPdoCount; ++slot) {
-    const PdoRecord &pdo = node.RxPdo[slot];
-    if (!pdo.used()) continue;
-    ++seen;
-    if (pdo.MsgList) lines += pdo.MsgList->lines();
+  if (rx) {
+    // The node's Msg List offers the prepared messages of all its receive PDOs.
+    NetworkTable::gatherRxMessages(node);
+    NodeRx->MsgModel->setList(node.RxMsgList.get());
+    NodeRx->HistoryModel->setList(node.RxHistoryList.get());
+  } else {
+    NodeTx->MsgModel->setList(node.TxMsgList.get());
   }
-  // The node's Msg List offers the prepared messages of all its receive PDOs.
-  if (node.RxMsgList) {
-    node.RxMsgList->clear();
-    for (const QString &line : lines)
-      node.RxMsgList->add(line);
-  }
-  NodeRx->MsgModel->setList(node.RxMsgList.get());
-  NodeRx->HistoryModel->setList(node.RxHistoryList.get());
   PDOCobId->show();
-  NodeRx->show();
-  PDOPara->show();
-}
-
-void THVX_Utility::showTxFolderView() {
-  PDOCobId->showSide(selection_.board(), selection_.node(), PdoDirection::Tx, kNoPdoSlot);
-  PDOPara->showSide(selection_.board(), selection_.node(), PdoDirection::Tx);
-  NodeTx->setTitle(QString::asprintf("Tx List - Node %d", selection_.node()));
-
-  NodeRecord &node = currentNode();
-  NodeTx->MsgModel->setList(node.TxMsgList.get());
-  PDOCobId->show();
-  NodeTx->show();
+  list->show();
   PDOPara->show();
 }
 

@@ -117,15 +117,31 @@ void NetworkTable::freePdoSlot(PdoRecord &pdo) {
   pdo.DataLength = 0;
   pdo.MsgList.reset();
   pdo.HistoryList.reset();
+  pdo.MsgExtent = 0;
 }
 
 void NetworkTable::createPdoLists(PdoRecord &pdo, PdoDirection direction) {
+  pdo.MsgExtent = 0;
   if (direction == PdoDirection::Rx) {
     pdo.MsgList = newList(TextList::Order::Unsorted);
     pdo.HistoryList = newList(TextList::Order::Unsorted);
   } else {
     pdo.MsgList = newList(TextList::Order::Sorted);
     pdo.HistoryList.reset();
+  }
+}
+
+void NetworkTable::gatherRxMessages(NodeRecord &node) {
+  if (!node.RxMsgList) return;
+  node.RxMsgList->clear();
+  int seen = 0;
+  for (int slot = 0; slot < kPdoSlotCount && seen < node.RxPdoCount; ++slot) {
+    const PdoRecord &pdo = node.RxPdo[slot];
+    if (!pdo.used()) continue;
+    ++seen;
+    if (!pdo.MsgList) continue;
+    for (const QString &line : pdo.MsgList->lines())
+      node.RxMsgList->add(line);
   }
 }
 

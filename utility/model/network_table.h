@@ -69,6 +69,8 @@ struct PdoRecord {
   // Receive PDOs: prepared messages (unsorted). Transmit PDOs: received
   // messages (sorted); its count is the "Message Cnt" display.
   std::unique_ptr<TextList> MsgList;
+  // Receive PDOs: horizontal extent of MsgList in pixels (list_extent.h).
+  int MsgExtent = 0;
 
   bool used() const { return CobId != 0; }
 };
@@ -188,6 +190,10 @@ class NetworkTable {
   // Creates the slot's fresh lists: receive PDOs MsgList and HistoryList
   // (both unsorted), transmit PDOs MsgList (sorted). Replaces any old ones.
   static void createPdoLists(PdoRecord &pdo, PdoDirection direction);
+
+  // The node's RxMsgList anew from the prepared messages of all its used
+  // receive PDOs (slot order; the list keeps them sorted).
+  static void gatherRxMessages(NodeRecord &node);
 
   // Stores a mapping query's answer: EntryCount, DataLength, and entry k's
   // four bytes (bit length, sub-index, index low, index high) into element k

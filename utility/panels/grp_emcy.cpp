@@ -3,8 +3,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "commissioning/sync_emcy_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "model/selection.h"
 
 using namespace hvx;
 
@@ -25,4 +27,6 @@ QTableView *Grp_EMCY::createBoardList(int detectionIndex, TextListModel **model)
   return view;
 }
 
-void Grp_EMCY::BBtn_ClearBoardEMCYClick() {}
+void Grp_EMCY::BBtn_ClearBoardEMCYClick() {
+  SyncEmcyOperations(ctx_.commissioning).clearBoardEmcy(ctx_.selection.board());
+}

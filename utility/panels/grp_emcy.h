@@ -25,7 +25,7 @@ class Grp_EMCY : public QGroupBox {
   QPushButton *BBtn_ClearBoardEMCY;
 
  public slots:
-  // Not wired yet: it does nothing.
+  // Empties the current board's EMCY list (the nodes' lists stay).
   void BBtn_ClearBoardEMCYClick();
 
  private:

@@ -4,7 +4,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "commissioning/sync_emcy_operations.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "model/selection.h"
 
 using namespace hvx;
 
@@ -22,4 +25,11 @@ Grp_NodeEMCY::Grp_NodeEMCY(QWidget *parent, const Context &context)
   connect(BBtn_ChangeEMCY, &QPushButton::clicked, this, &Grp_NodeEMCY::BBtn_ChangeEMCYClick);
 }
 
-void Grp_NodeEMCY::BBtn_ChangeEMCYClick() {}
+void Grp_NodeEMCY::BBtn_ChangeEMCYClick() {
+  runConverting([&] {
+    const int cobId = strToInt(QStringLiteral("0x") + Edit_NewEMCY->text().trimmed());
+    SyncEmcyOperations(ctx_.commissioning)
+        .changeEmcyCobId(ctx_.selection.board(), ctx_.selection.node(),
+                         static_cast<std::uint32_t>(cobId));
+  });
+}

@@ -20,7 +20,7 @@ class Grp_NodeEMCY : public QGroupBox {
   QPushButton *BBtn_ChangeEMCY;
 
  public slots:
-  // Not wired to the library yet: it does nothing.
+  // Gives the current node the typed EMCY COB-ID (hexadecimal).
   void BBtn_ChangeEMCYClick();
 
  private:

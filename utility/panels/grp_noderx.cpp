@@ -4,8 +4,13 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "commissioning/pdo_message_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "model/line_view.h"
+#include "model/selection.h"
+#include "model/text_list_model.h"
 
 using namespace hvx;
 
@@ -46,9 +51,22 @@ Grp_NodeRx::Grp_NodeRx(QWidget *parent, const Context &context)
                  QStringLiteral("Clear history list"), QRect(312, 154, 73, 25));
 
   connect(BBtn_NodeRxSend, &QPushButton::clicked, this, &Grp_NodeRx::BBtn_NodeRxSendClick);
+  connect(MsgView, &QTableView::doubleClicked, this, &Grp_NodeRx::BBtn_NodeRxSendClick);
   connect(BBtn_ClearNodeRxList, &QPushButton::clicked, this,
           &Grp_NodeRx::BBtn_ClearNodeRxListClick);
 }
 
-void Grp_NodeRx::BBtn_NodeRxSendClick() {}
-void Grp_NodeRx::BBtn_ClearNodeRxListClick() {}
+void Grp_NodeRx::BBtn_NodeRxSendClick() {
+  const int row = selectedLine(MsgView);
+  if (row < 0 || !MsgModel->list()) return;
+  const QString line = MsgModel->list()->at(row);
+  runConverting([&] {
+    PdoMessageOperations(ctx_.commissioning)
+        .sendNodeListLine(ctx_.selection.board(), ctx_.selection.node(), line);
+  });
+}
+
+void Grp_NodeRx::BBtn_ClearNodeRxListClick() {
+  PdoMessageOperations(ctx_.commissioning)
+      .clearNodeHistory(ctx_.selection.board(), ctx_.selection.node());
+}

@@ -31,8 +31,10 @@ class Grp_NodeRx : public QGroupBox {
   QPushButton *BBtn_ClearNodeRxList;
 
  public slots:
-  // Not wired to the library yet: they do nothing.
+  // Sends the selected prepared message (also on a double click); nothing
+  // without a selected line.
   void BBtn_NodeRxSendClick();
+  // Empties the node's send history.
   void BBtn_ClearNodeRxListClick();
 
  private:

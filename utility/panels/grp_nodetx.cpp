@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "commissioning/pdo_message_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "model/selection.h"
 
 using namespace hvx;
 
@@ -34,4 +36,7 @@ Grp_NodeTx::Grp_NodeTx(QWidget *parent, const Context &context)
           &Grp_NodeTx::BBtn_ClearNodeTxListClick);
 }
 
-void Grp_NodeTx::BBtn_ClearNodeTxListClick() {}
+void Grp_NodeTx::BBtn_ClearNodeTxListClick() {
+  PdoMessageOperations(ctx_.commissioning)
+      .clearNodeReceived(ctx_.selection.board(), ctx_.selection.node());
+}

@@ -25,7 +25,7 @@ class Grp_NodeTx : public QGroupBox {
   QPushButton *BBtn_ClearNodeTxList;
 
  public slots:
-  // Not wired yet: it does nothing.
+  // Empties the node's received messages ("Message Cnt" reads 0).
   void BBtn_ClearNodeTxListClick();
 
  private:

@@ -1,15 +1,25 @@
 #include "panels/grp_rxdata.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 
+#include "commissioning/pdo_message_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "model/line_view.h"
+#include "model/network_table.h"
+#include "model/selection.h"
+#include "model/text_list_model.h"
 
 using namespace hvx;
 
@@ -62,6 +72,14 @@ Grp_RxData::Grp_RxData(QWidget *parent, const Context &context)
   connect(BBtn_RxDel, &QPushButton::clicked, this, &Grp_RxData::BBtn_RxDelClick);
   connect(BBtn_ClearRxList, &QPushButton::clicked, this, &Grp_RxData::BBtn_ClearRxListClick);
   connect(BBtn_RxSend, &QPushButton::clicked, this, &Grp_RxData::BBtn_RxSendClick);
+  // A double click delivers the click first: the line is loaded, then sent.
+  connect(MsgView, &QTableView::clicked, this, &Grp_RxData::OnMsgListClick);
+  connect(MsgView, &QTableView::doubleClicked, this, &Grp_RxData::BBtn_RxSendClick);
+  // After the view fitted its column to the lines (connected first).
+  connect(MsgModel, &QAbstractItemModel::modelReset, this, &Grp_RxData::applyExtent);
+  connect(MsgModel, &QAbstractItemModel::rowsInserted, this, &Grp_RxData::applyExtent);
+  connect(MsgModel, &QAbstractItemModel::rowsRemoved, this, &Grp_RxData::applyExtent);
+  connect(MsgModel, &QAbstractItemModel::dataChanged, this, &Grp_RxData::applyExtent);
 }
 
 void Grp_RxData::createDataInputs() {
@@ -127,8 +145,85 @@ void Grp_RxData::OnRxDataChange() {
   edit->end(false);
 }
 
-void Grp_RxData::BBtn_RxAddClick() {}
-void Grp_RxData::BBtn_RxChangeClick() {}
-void Grp_RxData::BBtn_RxDelClick() {}
-void Grp_RxData::BBtn_RxSendClick() {}
-void Grp_RxData::BBtn_ClearRxListClick() {}
+QStringList Grp_RxData::inputTexts() const {
+  QStringList texts;
+  for (const QLineEdit *edit : RxDataEdits)
+    texts.append(edit->text());
+  return texts;
+}
+
+void Grp_RxData::setInputTexts(const QStringList &texts) {
+  for (int i = 0; i < texts.size() && i < RxDataEdits.size(); ++i)
+    RxDataEdits[i]->setText(texts[i]);
+}
+
+void Grp_RxData::BBtn_RxAddClick() {
+  const Selection &s = ctx_.selection;
+  QStringList inputs = inputTexts();
+  const auto row = PdoMessageOperations(ctx_.commissioning)
+                       .addMessage(s.board(), s.node(), s.slot(), inputs, Edit_RxDescribe->text());
+  if (!row) return;
+  setInputTexts(inputs);
+  MsgModel->flush();
+  selectLine(MsgView, *row);
+  applyExtent();
+}
+
+void Grp_RxData::BBtn_RxChangeClick() {
+  const Selection &s = ctx_.selection;
+  QStringList inputs = inputTexts();
+  const auto row = PdoMessageOperations(ctx_.commissioning)
+                       .changeMessage(s.board(), s.node(), s.slot(), selectedLine(MsgView), inputs,
+                                      Edit_RxDescribe->text());
+  if (!row) return;
+  setInputTexts(inputs);
+  selectLine(MsgView, *row);
+  applyExtent();
+}
+
+void Grp_RxData::BBtn_RxDelClick() {
+  const Selection &s = ctx_.selection;
+  PdoMessageOperations(ctx_.commissioning)
+      .deleteMessage(s.board(), s.node(), s.slot(), selectedLine(MsgView));
+  applyExtent();
+}
+
+void Grp_RxData::OnMsgListClick() {
+  const Selection &s = ctx_.selection;
+  const auto fields = PdoMessageOperations(ctx_.commissioning)
+                          .messageAt(s.board(), s.node(), s.slot(), selectedLine(MsgView));
+  if (!fields) return;
+  setInputTexts(fields->bytes);  // the other inputs keep their text
+  Edit_RxDescribe->setText(fields->description);
+}
+
+void Grp_RxData::BBtn_RxSendClick() {
+  const Selection &s = ctx_.selection;
+  runConverting([&] {
+    PdoMessageOperations(ctx_.commissioning)
+        .sendMessage(s.board(), s.node(), s.slot(), inputTexts());
+  });
+}
+
+void Grp_RxData::BBtn_ClearRxListClick() {
+  const Selection &s = ctx_.selection;
+  PdoMessageOperations ops(ctx_.commissioning);
+  if (Pag_RxData->currentWidget() == Pag_List)
+    ops.clearMessages(s.board(), s.node(), s.slot());
+  else
+    ops.clearHistory(s.board(), s.node(), s.slot());
+}
+
+void Grp_RxData::applyExtent() {
+  const Selection &s = ctx_.selection;
+  if (s.side() != PdoDirection::Rx || !NetworkTable::validBoard(s.board()) ||
+      !NetworkTable::validNodeId(s.node()) || s.slot() < 0 || s.slot() >= kPdoSlotCount)
+    return;
+  const PdoRecord &pdo = ctx_.table.node(s.board(), s.node()).RxPdo[s.slot()];
+  if (pdo.MsgList.get() != MsgModel->list()) return;
+  // The extent counts 6.5 px per character; the list font may be wider.
+  const double perChar = std::max(
+      6.5, static_cast<double>(QFontMetrics(MsgView->font()).horizontalAdvance(QLatin1Char('0'))));
+  const int width = static_cast<int>(pdo.MsgExtent / 6.5 * perChar) + 12;
+  if (width > MsgView->columnWidth(0)) MsgView->setColumnWidth(0, width);
+}

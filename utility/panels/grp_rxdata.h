@@ -52,18 +52,28 @@ class Grp_RxData : public QGroupBox {
   // The two halves of the hex filter shared by the eight inputs.
   void OnRxDataClick();
   void OnRxDataChange();
-  // Not wired to the library yet: they do nothing.
+  // Prepared messages of the current receive PDO: built from the inputs
+  // and the description, added, replacing the selected line, deleted.
   void BBtn_RxAddClick();
   void BBtn_RxChangeClick();
   void BBtn_RxDelClick();
+  // A click on a message line loads it back into the inputs.
+  void OnMsgListClick();
+  // Sends the inputs as the PDO (also on a double click on a line, after the
+  // click has loaded it).
   void BBtn_RxSendClick();
+  // Empties the list of the visible page.
   void BBtn_ClearRxListClick();
+  // Widens the message list's scroll range to the PDO's extent.
+  void applyExtent();
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   QLineEdit *focusedInput() const;
+  QStringList inputTexts() const;
+  void setInputTexts(const QStringList &texts);
   hvx::Context ctx_;
 };
 

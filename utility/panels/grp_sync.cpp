@@ -4,7 +4,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "commissioning/sync_emcy_operations.h"
+#include "common/list_selection.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "dialogs/dialogs.h"
+#include "model/selection.h"
+#include "model/sync_list.h"
 
 using namespace hvx;
 
@@ -23,4 +29,20 @@ Grp_SYNC::Grp_SYNC(QWidget *parent, const Context &context)
   connect(BBtn_SYNC, &QPushButton::clicked, this, &Grp_SYNC::BBtn_SYNCClick);
 }
 
-void Grp_SYNC::BBtn_SYNCClick() {}
+void Grp_SYNC::BBtn_SYNCClick() {
+  const int row = selectedRow(List_SYNCList);
+  if (row < 0) {
+    showWarning(QStringLiteral("No item is selected"));
+    return;
+  }
+  const auto cobId = syncCobIdFromLine(List_SYNCList->item(row)->text());
+  if (!cobId) return;
+  if (Edit_SYNC->text().isEmpty()) Edit_SYNC->setText(QStringLiteral("0"));
+  runConverting([&] {
+    const QString text = Edit_SYNC->text();
+    const int period = strToInt(text);
+    if (period < 0) throw ConversionError(text);  // a period is never negative
+    SyncEmcyOperations(ctx_.commissioning)
+        .sendSync(ctx_.selection.board(), *cobId, static_cast<std::uint32_t>(period));
+  });
+}

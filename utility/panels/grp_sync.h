@@ -20,7 +20,8 @@ class Grp_SYNC : public QGroupBox {
   QPushButton *BBtn_SYNC;
 
  public slots:
-  // Not wired to the library yet: it does nothing.
+  // Sends a SYNC on the selected line's COB-ID: once for period 0 (an
+  // empty field becomes "0"), cyclically every N ms otherwise.
   void BBtn_SYNCClick();
 
  private:

@@ -3,7 +3,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "commissioning/sync_emcy_operations.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "model/selection.h"
 
 using namespace hvx;
 
@@ -20,4 +23,11 @@ Grp_SYNCCobId::Grp_SYNCCobId(QWidget *parent, const Context &context)
   connect(BBtn_ChangeSYNC, &QPushButton::clicked, this, &Grp_SYNCCobId::BBtn_ChangeSYNCClick);
 }
 
-void Grp_SYNCCobId::BBtn_ChangeSYNCClick() {}
+void Grp_SYNCCobId::BBtn_ChangeSYNCClick() {
+  runConverting([&] {
+    const int cobId = strToInt(QStringLiteral("0x") + Edit_NewSYNC->text().trimmed());
+    SyncEmcyOperations(ctx_.commissioning)
+        .changeSyncCobId(ctx_.selection.board(), ctx_.selection.node(),
+                         static_cast<std::uint32_t>(cobId));
+  });
+}

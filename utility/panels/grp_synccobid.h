@@ -18,7 +18,7 @@ class Grp_SYNCCobId : public QGroupBox {
   QPushButton *BBtn_ChangeSYNC;
 
  public slots:
-  // Not wired to the library yet: it does nothing.
+  // Gives the current node the typed SYNC COB-ID (hexadecimal).
   void BBtn_ChangeSYNCClick();
 
  private:

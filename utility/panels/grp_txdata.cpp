@@ -4,8 +4,11 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "commissioning/pdo_message_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "model/selection.h"
+#include "model/text_list_model.h"
 
 using namespace hvx;
 
@@ -34,5 +37,13 @@ Grp_TxData::Grp_TxData(QWidget *parent, const Context &context)
   connect(BBtn_ClearTxData, &QPushButton::clicked, this, &Grp_TxData::BBtn_ClearTxDataClick);
 }
 
-void Grp_TxData::BBtn_RtrSendClick() {}
-void Grp_TxData::BBtn_ClearTxDataClick() {}
+void Grp_TxData::BBtn_RtrSendClick() {
+  const Selection &s = ctx_.selection;
+  if (PdoMessageOperations(ctx_.commissioning).remoteRequest(s.board(), s.node(), s.slot()))
+    MsgModel->flush();  // the reply shows (and is selected) at once
+}
+
+void Grp_TxData::BBtn_ClearTxDataClick() {
+  const Selection &s = ctx_.selection;
+  PdoMessageOperations(ctx_.commissioning).clearReceived(s.board(), s.node(), s.slot());
+}

@@ -26,8 +26,10 @@ class Grp_TxData : public QGroupBox {
   QPushButton *BBtn_ClearTxData;
 
  public slots:
-  // Not wired to the library yet: they do nothing.
+  // Requests the current transmit PDO by remote frame; the reply joins the
+  // PDO's and the node's received messages.
   void BBtn_RtrSendClick();
+  // Empties the PDO's received messages ("Message Cnt" reads 0).
   void BBtn_ClearTxDataClick();
 
  private:

@@ -1,12 +1,20 @@
 #include "panels/pag_pdosdo.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
+#include "commissioning/sdo_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "dialogs/dialogs.h"
+#include "model/line_view.h"
+#include "model/selection.h"
+#include "model/text_list.h"
+#include "model/text_list_model.h"
 
 using namespace hvx;
 
@@ -52,22 +60,153 @@ Grp_RxSDO::Grp_RxSDO(QWidget *parent, const Context &context)
   connect(Edit_SubIndex, &QLineEdit::textChanged, this, &Grp_RxSDO::OnCheckSDOSubIndex);
   connect(Edit_SDOLen, &QLineEdit::textChanged, this, &Grp_RxSDO::OnCheckSDOLen);
   connect(Edit_SDOData, &QLineEdit::textChanged, this, &Grp_RxSDO::OnCheckSDOData);
+  for (QLineEdit *edit : {Edit_Index, Edit_SubIndex, Edit_SDOLen, Edit_SDOData})
+    edit->installEventFilter(this);
+  // A double-click delivers the click first: the line is copied, then sent.
+  connect(SdoView, &QTableView::clicked, this, &Grp_RxSDO::OnSDOListClick);
+  connect(SdoView, &QTableView::doubleClicked, this, &Grp_RxSDO::BBtn_SDOSendClick);
 }
 
-void Grp_RxSDO::OnSDOIndexClick() {}
-void Grp_RxSDO::OnSDOSubIndexClick() {}
-void Grp_RxSDO::OnSDOLenClick() {}
-void Grp_RxSDO::OnSDODataClick() {}
-void Grp_RxSDO::OnCheckSDOIndex() {}
-void Grp_RxSDO::OnCheckSDOSubIndex() {}
-void Grp_RxSDO::OnCheckSDOLen() {}
-void Grp_RxSDO::OnCheckSDOData() {}
-void Grp_RxSDO::BBtn_SDOAddClick() {}
-void Grp_RxSDO::BBtn_SDOChangeClick() {}
-void Grp_RxSDO::BBtn_SDODelClick() {}
-void Grp_RxSDO::BBtn_ClearRxSDOClick() {}
-void Grp_RxSDO::OnSDOListClick() {}
-void Grp_RxSDO::BBtn_SDOSendClick() {}
+namespace {
+
+// A wrong character puts the whole last accepted text back with the caret at
+// the end; setting it back raises the change again, which finds it accepted.
+void filterField(QLineEdit *edit, QString &lastAccepted, sdo::HexInput kind) {
+  const QString kept = sdo::filteredText(edit->text(), lastAccepted, kind);
+  if (kept != edit->text()) {
+    edit->setText(kept);
+    edit->end(false);
+  }
+  lastAccepted = edit->text();
+}
+
+const QString kNoItem = QStringLiteral("No item is selected");
+
+}  // namespace
+
+bool Grp_RxSDO::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    if (watched == Edit_Index) OnSDOIndexClick();
+    if (watched == Edit_SubIndex) OnSDOSubIndexClick();
+    if (watched == Edit_SDOLen) OnSDOLenClick();
+    if (watched == Edit_SDOData) OnSDODataClick();
+  }
+  return QGroupBox::eventFilter(watched, event);
+}
+
+void Grp_RxSDO::OnSDOIndexClick() {
+  SdoIndexLastText = Edit_Index->text();
+}
+void Grp_RxSDO::OnSDOSubIndexClick() {
+  SdoSubIndexLastText = Edit_SubIndex->text();
+}
+void Grp_RxSDO::OnSDOLenClick() {
+  SdoLenLastText = Edit_SDOLen->text();
+}
+void Grp_RxSDO::OnSDODataClick() {
+  SdoDataLastText = Edit_SDOData->text();
+}
+
+void Grp_RxSDO::OnCheckSDOIndex() {
+  filterField(Edit_Index, SdoIndexLastText, sdo::HexInput::Digits);
+}
+void Grp_RxSDO::OnCheckSDOSubIndex() {
+  filterField(Edit_SubIndex, SdoSubIndexLastText, sdo::HexInput::Digits);
+}
+void Grp_RxSDO::OnCheckSDOLen() {
+  filterField(Edit_SDOLen, SdoLenLastText, sdo::HexInput::Digits);
+}
+void Grp_RxSDO::OnCheckSDOData() {
+  filterField(Edit_SDOData, SdoDataLastText, sdo::HexInput::DigitsAndSpace);
+}
+
+sdo::Fields Grp_RxSDO::fields() const {
+  return {Edit_Index->text(), Edit_SubIndex->text(), Edit_SDOLen->text(), Edit_SDOData->text(),
+          Edit_SDODescribe->text()};
+}
+
+void Grp_RxSDO::showFields(const sdo::Fields &f) {
+  Edit_Index->setText(f.index);
+  Edit_SubIndex->setText(f.subIndex);
+  Edit_SDOLen->setText(f.len);
+  Edit_SDOData->setText(f.data);
+  Edit_SDODescribe->setText(f.description);
+}
+
+std::optional<sdo::Request> Grp_RxSDO::normalisedRequest() {
+  sdo::Composed composed = sdo::composeRequest(fields());
+  if (composed.problem == sdo::RequestProblem::NotANumber) throw ConversionError(composed.badText);
+  showFields(composed.request.fields);
+  if (composed.problem == sdo::RequestProblem::TooManyBytes) {
+    showWarning(sdo::tooManyBytesText(), window());
+    return std::nullopt;
+  }
+  return std::move(composed.request);
+}
+
+// Add and Change: the Data field shows exactly Len bytes; the line is built
+// from the fields.
+std::optional<QString> Grp_RxSDO::listedLine() {
+  std::optional<sdo::Request> request = normalisedRequest();
+  if (!request) return std::nullopt;
+  Edit_SDOData->setText(sdo::dataForLength(request->bytes, request->len));
+  return sdo::formatRequestLine(fields());
+}
+
+void Grp_RxSDO::BBtn_SDOAddClick() {
+  const std::optional<QString> line = listedLine();
+  if (!line) return;
+  const int row = SdoOperations(ctx_.commissioning)
+                      .addRequest(ctx_.selection.board(), ctx_.selection.node(), *line);
+  SdoModel->flush();
+  selectLine(SdoView, row);
+}
+
+void Grp_RxSDO::BBtn_SDOChangeClick() {
+  const int row = selectedLine(SdoView);
+  if (row < 0) {
+    showWarning(kNoItem, window());
+    return;
+  }
+  const std::optional<QString> line = listedLine();
+  if (!line) return;
+  const int at = SdoOperations(ctx_.commissioning)
+                     .changeRequest(ctx_.selection.board(), ctx_.selection.node(), row, *line);
+  SdoModel->flush();
+  selectLine(SdoView, at);
+}
+
+void Grp_RxSDO::BBtn_SDODelClick() {
+  const int row = selectedLine(SdoView);
+  if (row < 0) {
+    showWarning(kNoItem, window());
+    return;
+  }
+  SdoOperations(ctx_.commissioning)
+      .removeRequest(ctx_.selection.board(), ctx_.selection.node(), row);
+}
+
+void Grp_RxSDO::BBtn_ClearRxSDOClick() {
+  SdoOperations(ctx_.commissioning).clearRequests(ctx_.selection.board(), ctx_.selection.node());
+}
+
+void Grp_RxSDO::OnSDOListClick() {
+  const int row = selectedLine(SdoView);
+  if (row < 0) {
+    showWarning(kNoItem, window());
+    return;
+  }
+  showFields(sdo::parseRequestLine(SdoModel->list()->at(row)));
+}
+
+void Grp_RxSDO::BBtn_SDOSendClick() {
+  std::optional<sdo::Request> request = normalisedRequest();
+  if (!request) return;
+  if (!SdoOperations(ctx_.commissioning)
+           .send(ctx_.selection.board(), ctx_.selection.node(), *request))
+    return;
+  if (request->len != 0) Edit_SDOData->setText(sdo::dataAsSent(request->bytes));
+}
 
 Grp_TxSDO::Grp_TxSDO(QWidget *parent, const Context &context)
     : QGroupBox(QStringLiteral("Response List - Node 1"), parent), ctx_(context) {
@@ -89,7 +228,9 @@ Grp_TxSDO::Grp_TxSDO(QWidget *parent, const Context &context)
   connect(BBtn_ClearTxSDO, &QPushButton::clicked, this, &Grp_TxSDO::BBtn_ClearTxSDOClick);
 }
 
-void Grp_TxSDO::BBtn_ClearTxSDOClick() {}
+void Grp_TxSDO::BBtn_ClearTxSDOClick() {
+  SdoOperations(ctx_.commissioning).clearResponses(ctx_.selection.board(), ctx_.selection.node());
+}
 
 Pag_PDOSDO::Pag_PDOSDO(QWidget *parent, const Context &context)
     : QTabWidget(parent), ctx_(context) {

@@ -1,12 +1,20 @@
 // The node view's page control: SDO requests and responses on the first
 // page; the node's PDO message panels are moved onto the second page.
+//
+// The SDO page composes a request in five fields (all numbers hexadecimal),
+// keeps requests in the selected node's request list and sends them through
+// the commissioning layer (commissioning/sdo_operations.h), whose response
+// lines land in the node's response list.
 #ifndef HVX_UTILITY_PANELS_PAG_PDOSDO_H
 #define HVX_UTILITY_PANELS_PAG_PDOSDO_H
 
 #include <QGroupBox>
-
+#include <QString>
 #include <QTabWidget>
+#include <optional>
+
 #include "common/context.h"
+#include "model/sdo_lines.h"
 
 class QLineEdit;
 class QTableView;
@@ -35,24 +43,45 @@ class Grp_RxSDO : public QGroupBox {
   QPushButton *BBtn_SDOSend;
 
  public slots:
-  // SDO requests are not wired to the library yet: these do nothing.
+  // A click on a filtered field takes its text as the last accepted one.
   void OnSDOIndexClick();
   void OnSDOSubIndexClick();
   void OnSDOLenClick();
   void OnSDODataClick();
+  // Text changed: a refused character restores the last accepted text whole.
   void OnCheckSDOIndex();
   void OnCheckSDOSubIndex();
   void OnCheckSDOLen();
   void OnCheckSDOData();
+  // Add / Change / Delete / Clear the node's request list; Change and Delete
+  // act on the selected line.
   void BBtn_SDOAddClick();
   void BBtn_SDOChangeClick();
   void BBtn_SDODelClick();
   void BBtn_ClearRxSDOClick();
+  // Copies the selected request line back into the fields.
   void OnSDOListClick();
+  // Sends the request in the fields (a double-click on a line sends that line).
   void BBtn_SDOSendClick();
 
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
  private:
+  hvx::sdo::Fields fields() const;
+  void showFields(const hvx::sdo::Fields &fields);
+  // The fields normalised and written back; no request when the data holds
+  // too many bytes (after the warning).
+  std::optional<hvx::sdo::Request> normalisedRequest();
+  // The line Add and Change list: Data rewritten to exactly Len bytes.
+  std::optional<QString> listedLine();
+
   hvx::Context ctx_;
+  // Last accepted texts of the filtered fields.
+  QString SdoIndexLastText;
+  QString SdoSubIndexLastText;
+  QString SdoLenLastText;
+  QString SdoDataLastText;
 };
 
 class Grp_TxSDO : public QGroupBox {

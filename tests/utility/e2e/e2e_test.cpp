@@ -14,35 +14,12 @@
 #include "app/utility_windows.h"
 #include "common/list_selection.h"
 #include "dialogs/dialogs.h"
+#include "e2e_support.h"
 #include "mainwindow/network_tree.h"
 
 using namespace hvx;
 
 namespace {
-
-class NoDialogs : public Dialogs {
- public:
-  void message(const QString &text, const QString &caption, MessageIcon, QWidget *) override {
-    shown << caption + QStringLiteral(": ") + text;
-  }
-  bool askYesNo(const QString &, const QString &, QWidget *) override { return true; }
-  QString openFileName(QWidget *, const QString &) override { return {}; }
-  QString saveFileName(QWidget *, const QString &) override { return {}; }
-  void applicationError(const QString &text) override { shown << text; }
-  QStringList shown;
-};
-
-bool waitFor(const std::function<bool()> &done, int seconds) {
-  for (int i = 0; i < seconds * 100 && !done(); ++i)
-    QTest::qWait(10);
-  return done();
-}
-
-void select(QListWidget *list, const QString &text) {
-  const auto found = list->findItems(text, Qt::MatchExactly);
-  ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-  selectRow(list, list->row(found.first()));
-}
 
 QStringList children(const QTreeWidgetItem *item) {
   QStringList texts;

@@ -1,0 +1,216 @@
+// End to end: the SYNC, EMCY and PDO message panels on the real master
+// library and the software board's default network (board 5, node 1: two
+// digital input and two digital output groups, TPDO 0x181, RPDO 0x201).
+// Also writes the screenshots of these panels with the board's data.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidgetItem>
+#include <QtTest/QTest>
+#include <cstdio>
+
+#include "HALVEX.h"
+#include "app/utility_windows.h"
+#include "e2e_support.h"
+#include "mainwindow/hvx_utility.h"
+#include "mainwindow/network_tree.h"
+#include "model/line_view.h"
+#include "panels/grp_emcy.h"
+#include "panels/grp_nodeemcy.h"
+#include "panels/grp_noderx.h"
+#include "panels/grp_nodetx.h"
+#include "panels/grp_rxdata.h"
+#include "panels/grp_sync.h"
+#include "panels/grp_synccobid.h"
+#include "panels/grp_txdata.h"
+#include "panels/pag_pdosdo.h"
+
+using namespace hvx;
+
+namespace {
+
+constexpr int kBoard = 5;
+constexpr int kNode = 1;
+
+std::uint32_t sdoRead(std::uint16_t index, std::uint8_t subIndex) {
+  std::uint8_t reply[HALVEX_MAX_REPLY] = {};
+  std::uint16_t length = 0;
+  EXPECT_EQ(HALVEX_SDOReadData(kBoard, kNode, index, subIndex, &length, reply), 0);
+  EXPECT_EQ(reply[0] & 0xE0, 0x40) << "no expedited upload of " << index;
+  return reply[4] | (reply[5] << 8) | (reply[6] << 16) |
+         (static_cast<std::uint32_t>(reply[7]) << 24);
+}
+
+// The node sends an EMCY with this error code (its object 0x2000).
+void triggerEmcy(std::uint16_t code) {
+  const std::uint8_t data[2] = {static_cast<std::uint8_t>(code),
+                                static_cast<std::uint8_t>(code >> 8)};
+  std::uint8_t reply[HALVEX_MAX_REPLY];
+  std::uint16_t length = 0;
+  ASSERT_EQ(HALVEX_SDOWriteData(kBoard, kNode, 0x2000, 0, 2, data, &length, reply), 0);
+}
+
+void save(QWidget *window, const QString &name) {
+  QTest::qWait(100);  // lines appended just now are shown in batches
+  QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
+  ASSERT_TRUE(window->grab().save(QStringLiteral(HVX_SCREENSHOT_DIR "/") + name + ".png"));
+}
+
+class MessagesOnTheSoftwareBoard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setDialogs(&dialogs);
+    w = std::make_unique<UtilityWindows>(*table);
+    w->main->show();
+    select(w->board->List_disBoard, QStringLiteral("Board 05"));
+    selectRow(w->board->List_Baudrate, 7);
+    w->board->BBtn_AddBoard->click();
+    ASSERT_EQ(table->board(kBoard).Active, 1) << shown();
+    select(w->node->List_disNode, QStringLiteral("Node 001"));
+    w->node->BBtn_AddNode->click();
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
+  }
+  void TearDown() override {
+    if (table->board(kBoard).Active) {
+      select(w->board->List_enBoard, QStringLiteral("Board 05 -- 1000 K bps"));
+      w->board->BBtn_RemoveBoard->click();
+    }
+    w.reset();
+    setDialogs(nullptr);
+  }
+
+  std::string shown() const { return dialogs.shown.join('\n').toStdString(); }
+  NodeRecord &node() { return table->node(kBoard, kNode); }
+  int slotOf(PdoDirection side, std::uint16_t cobId) {
+    return NetworkTable::pdoSlotByCobId(node(), side, cobId);
+  }
+  void click(const TreeTarget &target) {
+    QTreeWidgetItem *item = w->main->tree()->itemOf(target);
+    ASSERT_NE(item, nullptr);
+    w->main->tree()->selectItem(item);
+    w->main->OnTreeClick();
+  }
+  void clickSync() { click({TreeLevel::Sync, kBoard, kNode, kNoPdoSlot}); }
+  void clickEmcy() { click({TreeLevel::Emcy, kBoard, kNode, kNoPdoSlot}); }
+  void sendSync(const QString &period) {
+    clickSync();
+    QListWidget *list = w->main->SYNC->List_SYNCList;
+    const auto found =
+        list->findItems(QStringLiteral("SYNC Cob ID: 0x080 -- "), Qt::MatchStartsWith);
+    ASSERT_EQ(found.size(), 1);
+    selectRow(list, list->row(found.first()));
+    w->main->SYNC->Edit_SYNC->setText(period);
+    QTest::mouseClick(w->main->SYNC->BBtn_SYNC, Qt::LeftButton);
+  }
+
+  NoDialogs dialogs;
+  std::unique_ptr<NetworkTable> table = std::make_unique<NetworkTable>();
+  std::unique_ptr<UtilityWindows> w;
+};
+
+TEST_F(MessagesOnTheSoftwareBoard, SyncEmcyPdoAndRemoteRequest) {
+  const int tx = slotOf(PdoDirection::Tx, 0x181);
+  const int rx = slotOf(PdoDirection::Rx, 0x201);
+  ASSERT_NE(tx, kNoPdoSlot);
+  ASSERT_NE(rx, kNoPdoSlot);
+  const TextList &received = *node().TxPdo[tx].MsgList;
+
+  // A synchronous transmit PDO (type 1) goes out on every SYNC only.
+  ASSERT_EQ(HALVEX_PDOTxType(kBoard, kNode, 0x181, 1), 0);
+  QTest::qWait(300);
+  sendSync("100");
+  ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
+  EXPECT_EQ(w->main->SYNC->List_SYNCList->item(0)->text(), "SYNC Cob ID: 0x080 -- Cyclic: 100 ms");
+  const int before = received.count();
+  ASSERT_TRUE(waitFor([&] { return received.count() >= before + 10; }, 20));
+  QTest::qWait(2000);
+  std::printf("[ figures  ] cyclic SYNC of 100 ms: %d PDO lines in the 2 s after the first 10\n",
+              received.count() - before - 10);
+  sendSync("0");
+  EXPECT_EQ(w->main->SYNC->List_SYNCList->item(0)->text(), "SYNC Cob ID: 0x080 -- Single");
+  QTest::qWait(500);  // frames already on their way
+  const int stopped = received.count();
+  QTest::qWait(1000);
+  EXPECT_EQ(received.count(), stopped) << "SYNC still running";
+
+  // A remote request returns the inputs as they are (read again by SDO; the
+  // inputs change now and then, so a change in between is retried).
+  bool matched = false;
+  for (int attempt = 0; attempt < 5 && !matched; ++attempt) {
+    click(TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Tx, tx));
+    const std::uint32_t first = sdoRead(0x6000, 1) | sdoRead(0x6000, 2) << 8;
+    QTest::mouseClick(w->main->TxData->BBtn_RtrSend, Qt::LeftButton);
+    const std::uint32_t second = sdoRead(0x6000, 1) | sdoRead(0x6000, 2) << 8;
+    if (first != second) continue;
+    const QString line = received.at(received.count() - 1);
+    EXPECT_TRUE(line.endsWith(QString::asprintf("  --  %02X   %02X   ", first & 0xFF, first >> 8)))
+        << line.toStdString();
+    EXPECT_EQ(w->main->TxData->CountEdit->text(), QString::number(received.count()));
+    matched = true;
+  }
+  EXPECT_TRUE(matched);
+  ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
+
+  // EMCY: into the board's and the node's lists with today's date.
+  const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+  triggerEmcy(0x1000);
+  ASSERT_TRUE(waitFor([&] { return node().EmcyCount >= 1; }, 10));
+  clickEmcy();
+  const QString emcy = w->main->NodeEMCY->List_EMCYMsg->item(0)->text();
+  EXPECT_TRUE(emcy.startsWith("081 -- 00 10 ")) << emcy.toStdString();
+  EXPECT_TRUE(emcy.contains(" -- " + today + " ")) << emcy.toStdString();
+  EXPECT_TRUE(table->board(kBoard).EmcyList->lines().contains(emcy));
+
+  // A new EMCY COB-ID: read back from the node, and the next EMCY uses it.
+  w->main->NodeEMCY->Edit_NewEMCY->setText("A1");
+  QTest::mouseClick(w->main->NodeEMCY->BBtn_ChangeEMCY, Qt::LeftButton);
+  ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
+  EXPECT_EQ(sdoRead(0x1014, 0) & 0x7FF, 0xA1u);
+  triggerEmcy(0x2310);
+  ASSERT_TRUE(waitFor([&] { return node().EmcyCount >= 2; }, 10));
+  EXPECT_TRUE(NetworkTable::emcyTexts(node()).back().startsWith("0A1 -- 10 23 "));
+  EXPECT_EQ(table->board(kBoard).EmcyList->lines().mid(1), NetworkTable::emcyTexts(node()).mid(1));
+
+  // A receive PDO sent from the panel sets the outputs.
+  click(TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Rx, rx));
+  Grp_RxData *panel = w->main->RxData;
+  ASSERT_EQ(node().RxPdo[rx].DataLength, 2);
+  panel->RxDataEdits[0]->setText("5A");
+  panel->RxDataEdits[1]->setText("A5");
+  panel->Edit_RxDescribe->setText("pattern");
+  QTest::mouseClick(panel->BBtn_RxAdd, Qt::LeftButton);
+  QTest::mouseClick(panel->BBtn_RxSend, Qt::LeftButton);
+  ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
+  ASSERT_TRUE(waitFor([&] { return sdoRead(0x6200, 1) == 0x5A; }, 5));
+  EXPECT_EQ(sdoRead(0x6200, 2), 0xA5u);
+
+  // The panels with what the board delivered.
+  panel->RxDataEdits[0]->setText("01");
+  panel->RxDataEdits[1]->setText("FF");
+  panel->Edit_RxDescribe->setText("all on");
+  QTest::mouseClick(panel->BBtn_RxAdd, Qt::LeftButton);
+  QTest::mouseClick(panel->BBtn_RxSend, Qt::LeftButton);
+  save(w->main.get(), "msg_01_receive_pdo");
+  panel->Pag_RxData->setCurrentWidget(panel->Pag_History);
+  save(w->main.get(), "msg_02_receive_pdo_history");
+  click(TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Tx, tx));
+  save(w->main.get(), "msg_03_transmit_pdo");
+  click({TreeLevel::RxFolder, kBoard, kNode, kNoPdoSlot});
+  save(w->main.get(), "msg_04_node_rx_list");
+  w->main->NodeRx->Pag_NodeRxData->setCurrentWidget(w->main->NodeRx->Pag_NodeRxHistory);
+  save(w->main.get(), "msg_05_node_rx_history");
+  click({TreeLevel::TxFolder, kBoard, kNode, kNoPdoSlot});
+  save(w->main.get(), "msg_06_node_tx_list");
+  sendSync("250");
+  save(w->main.get(), "msg_07_sync");
+  sendSync("0");
+  clickEmcy();
+  save(w->main.get(), "msg_08_emcy");
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << shown();
+}
+
+}  // namespace
