@@ -18,12 +18,13 @@
 #include <optional>
 
 #include "model/network_table.h"
+#include "model/pdo_mapping.h"
 
 namespace hvx {
 
-// The device-profile I/O objects a settings file's mapping entries are
-// applied as; other objects in a file are written but not applied.
-enum class IoObject { DigitalOutput, AnalogOutput, DigitalInput, AnalogInput };
+// A settings file's mapping entries are applied as the device-profile I/O
+// objects of model/pdo_mapping.h (IoObject); other objects in a file are
+// written but not applied.
 
 class SettingsTarget {
  public:
