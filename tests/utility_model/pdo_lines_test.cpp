@@ -5,11 +5,9 @@
 namespace hvx {
 namespace {
 
-TEST(PdoLines, ListTreeAndParameterLines) {
+TEST(PdoLines, ListAndParameterLines) {
   EXPECT_EQ(pdoListLine(0x80), "0x080");
-  EXPECT_EQ(pdoTreeText(0x80), "0x80");
   EXPECT_EQ(pdoListLine(0x181), "0x181");
-  EXPECT_EQ(pdoTreeText(0x7FF), "0x7FF");
   EXPECT_EQ(txTypeLine(0x181, 1), "0x181 -- 01");
   EXPECT_EQ(txTypeLine(0x181, 0xFF), "0x181 -- FF");
   EXPECT_EQ(eventTimerLine(0x181, 0), "0x181 -- 0 ms");

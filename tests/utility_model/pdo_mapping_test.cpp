@@ -22,8 +22,8 @@ std::vector<int> entries(const std::vector<MappingRow> &rows) {
 // A transmit PDO mapping DI group 1 and AI channel 2, built as the panel does.
 PdoRecord diAndAi() {
   PdoRecord pdo;
-  appendMappingEntry(pdo, ioMapping(IoObject::DI, 1));
-  appendMappingEntry(pdo, ioMapping(IoObject::AI, 2));
+  appendMappingEntry(pdo, ioMapping(IoObject::DigitalInput, 1));
+  appendMappingEntry(pdo, ioMapping(IoObject::AnalogInput, 2));
   return pdo;
 }
 
@@ -36,16 +36,16 @@ PdoRecord filledWith(IoObject object, int n) {
 }
 
 TEST(PdoMapping, ValuesOfTheFourObjects) {
-  EXPECT_EQ(ioMapping(IoObject::DI, 3).value(), 0x60000308u);
-  EXPECT_EQ(ioMapping(IoObject::AI, 2).value(), 0x64010210u);
-  EXPECT_EQ(ioMapping(IoObject::DO, 1).value(), 0x62000108u);
-  EXPECT_EQ(ioMapping(IoObject::AO, 12).value(), 0x64110C10u);
-  EXPECT_EQ(ioMapping(IoObject::AI, 2).bytes(),
+  EXPECT_EQ(ioMapping(IoObject::DigitalInput, 3).value(), 0x60000308u);
+  EXPECT_EQ(ioMapping(IoObject::AnalogInput, 2).value(), 0x64010210u);
+  EXPECT_EQ(ioMapping(IoObject::DigitalOutput, 1).value(), 0x62000108u);
+  EXPECT_EQ(ioMapping(IoObject::AnalogOutput, 12).value(), 0x64110C10u);
+  EXPECT_EQ(ioMapping(IoObject::AnalogInput, 2).bytes(),
             (std::array<std::uint8_t, 4>{0x10, 0x02, 0x01, 0x64}));
-  EXPECT_EQ(ioObjectOfPage(PdoDirection::Tx, 1), IoObject::AI);
-  EXPECT_EQ(ioObjectOfPage(PdoDirection::Rx, 0), IoObject::DO);
-  EXPECT_EQ(pickListLines(IoObject::AO, 2), (QStringList{"AO 01", "AO 02"}));
-  EXPECT_TRUE(pickListLines(IoObject::DI, 0).isEmpty());
+  EXPECT_EQ(ioObjectOfPage(PdoDirection::Tx, 1), IoObject::AnalogInput);
+  EXPECT_EQ(ioObjectOfPage(PdoDirection::Rx, 0), IoObject::DigitalOutput);
+  EXPECT_EQ(pickListLines(IoObject::AnalogOutput, 2), (QStringList{"AO 01", "AO 02"}));
+  EXPECT_TRUE(pickListLines(IoObject::DigitalInput, 0).isEmpty());
 }
 
 TEST(PdoMapping, RowsOfATransmitPdo) {
@@ -61,8 +61,8 @@ TEST(PdoMapping, RowsOfATransmitPdo) {
 
 TEST(PdoMapping, RowsOfAReceivePdo) {
   PdoRecord pdo;
-  appendMappingEntry(pdo, ioMapping(IoObject::AO, 4));
-  appendMappingEntry(pdo, ioMapping(IoObject::DO, 2));
+  appendMappingEntry(pdo, ioMapping(IoObject::AnalogOutput, 4));
+  appendMappingEntry(pdo, ioMapping(IoObject::DigitalOutput, 2));
   EXPECT_EQ(texts(mappingRows(pdo, PdoDirection::Rx)),
             (QStringList{"Data 0: AO_L 04", "Data 1: AO_H 04", "Data 2: DO 02"}));
 }
@@ -89,18 +89,18 @@ TEST(PdoMapping, RoomCheckByBytesUsed) {
     bool fits;
   };
   Case cases[] = {
-      {filledWith(IoObject::AI, 3), IoObject::AI, true},   // 6 bytes used
-      {filledWith(IoObject::DI, 7), IoObject::AI, false},  // 7 bytes used
-      {filledWith(IoObject::DI, 7), IoObject::DI, true},   // 7 bytes used
-      {filledWith(IoObject::AI, 4), IoObject::DI, false},  // 8 bytes used
-      {PdoRecord{}, IoObject::AI, true},
+      {filledWith(IoObject::AnalogInput, 3), IoObject::AnalogInput, true},    // 6 bytes used
+      {filledWith(IoObject::DigitalInput, 7), IoObject::AnalogInput, false},  // 7 bytes used
+      {filledWith(IoObject::DigitalInput, 7), IoObject::DigitalInput, true},  // 7 bytes used
+      {filledWith(IoObject::AnalogInput, 4), IoObject::DigitalInput, false},  // 8 bytes used
+      {PdoRecord{}, IoObject::AnalogInput, true},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(hasRoomFor(c.pdo, ioMapping(c.object, 1)), c.fits)
         << mappedBytes(c.pdo) << " bytes, " << ioObjectName(c.object).toStdString();
   }
-  PdoRecord six = filledWith(IoObject::AI, 3);
-  appendMappingEntry(six, ioMapping(IoObject::AI, 4));
+  PdoRecord six = filledWith(IoObject::AnalogInput, 3);
+  appendMappingEntry(six, ioMapping(IoObject::AnalogInput, 4));
   EXPECT_EQ(six.EntryCount, 4);
   EXPECT_EQ(six.DataLength, 8);
 }
@@ -110,27 +110,27 @@ TEST(PdoMapping, ChangeFollowsTheBitLength) {
   // Row "Data 2: AI_H 02" shows entry 1; DI 03 replaces it.
   const int k = mappingRows(pdo, PdoDirection::Tx)[2].entry;
   ASSERT_EQ(k, 1);
-  replaceMappingEntry(pdo, k, ioMapping(IoObject::DI, 3));
+  replaceMappingEntry(pdo, k, ioMapping(IoObject::DigitalInput, 3));
   EXPECT_EQ(entryOf(pdo, 1).value(), 0x60000308u);
   EXPECT_EQ(pdo.DataLength, 2);
   EXPECT_EQ(texts(mappingRows(pdo, PdoDirection::Tx)),
             (QStringList{"Data 0: DI 01", "Data 1: DI 03"}));
-  replaceMappingEntry(pdo, 0, ioMapping(IoObject::AI, 1));
+  replaceMappingEntry(pdo, 0, ioMapping(IoObject::AnalogInput, 1));
   EXPECT_EQ(pdo.DataLength, 3);
   // Beyond the entries: nothing happens.
-  replaceMappingEntry(pdo, 2, ioMapping(IoObject::AI, 1));
+  replaceMappingEntry(pdo, 2, ioMapping(IoObject::AnalogInput, 1));
   EXPECT_EQ(pdo.EntryCount, 2);
   EXPECT_EQ(pdo.DataLength, 3);
 }
 
 TEST(PdoMapping, RemoveMovesTheLaterEntriesDown) {
   PdoRecord pdo = diAndAi();
-  appendMappingEntry(pdo, ioMapping(IoObject::DI, 2));
+  appendMappingEntry(pdo, ioMapping(IoObject::DigitalInput, 2));
   removeMappingEntry(pdo, 0);
   EXPECT_EQ(pdo.EntryCount, 2);
   EXPECT_EQ(pdo.DataLength, 3);
-  EXPECT_EQ(entryOf(pdo, 0), ioMapping(IoObject::AI, 2));
-  EXPECT_EQ(entryOf(pdo, 1), ioMapping(IoObject::DI, 2));
+  EXPECT_EQ(entryOf(pdo, 0), ioMapping(IoObject::AnalogInput, 2));
+  EXPECT_EQ(entryOf(pdo, 1), ioMapping(IoObject::DigitalInput, 2));
   removeMappingEntry(pdo, 0);
   EXPECT_EQ(pdo.DataLength, 1);
   removeMappingEntry(pdo, 5);  // no such entry
@@ -144,10 +144,11 @@ TEST(PdoMapping, DataLengthStaysWithinAPdo) {
   pdo.DataLength = 0;
   removeMappingEntry(pdo, 1);
   EXPECT_EQ(pdo.DataLength, 0);
-  PdoRecord full = filledWith(IoObject::DI, 8);
-  replaceMappingEntry(full, 0, ioMapping(IoObject::AI, 1));
+  PdoRecord full = filledWith(IoObject::DigitalInput, 8);
+  replaceMappingEntry(full, 0, ioMapping(IoObject::AnalogInput, 1));
   EXPECT_EQ(full.DataLength, 8);
-  appendMappingEntry(full, ioMapping(IoObject::DI, 1));  // nine entries do not fit the arrays
+  appendMappingEntry(full,
+                     ioMapping(IoObject::DigitalInput, 1));  // nine entries do not fit the arrays
   EXPECT_EQ(full.EntryCount, 8);
 }
 

@@ -62,8 +62,7 @@ std::optional<int> PdoOperations::create(int board, int nodeId, PdoDirection sid
   return slot;
 }
 
-void PdoOperations::place(int board, int nodeId, PdoDirection side, int slot,
-                          std::uint16_t cobId) {
+void PdoOperations::place(int board, int nodeId, PdoDirection side, int slot, std::uint16_t cobId) {
   NodeOperations(c_).placePdo(board, nodeId, side, slot, cobId);
   NodeRecord &node = c_.table().node(board, nodeId);
   NetworkTable::createPdoLists(node.pdos(side)[slot], side);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace hvx {
@@ -20,6 +21,12 @@ class ConversionError : public std::runtime_error {
 // Decimal, or hexadecimal with a "0x" / "$" prefix; surrounding spaces are not
 // allowed. The value must fit in 32 signed bits.
 int32_t strToInt(const QString &text);
+
+// strToInt for a handler: a text that does not convert is shown through the
+// application's error dialog and gives nullopt, so the handler ends before
+// anything is sent and no exception unwinds through the toolkit's event
+// delivery.
+std::optional<int32_t> typedInt(const QString &text);
 
 // Runs a handler that converts typed text. A ConversionError ends it and is
 // shown through the application's error dialog, so it never unwinds through

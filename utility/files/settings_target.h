@@ -22,6 +22,10 @@
 
 namespace hvx {
 
+// A settings file's mapping entries are applied as the device-profile I/O
+// objects of model/pdo_mapping.h (IoObject); other objects in a file are
+// written but not applied.
+
 class SettingsTarget {
  public:
   virtual ~SettingsTarget() = default;

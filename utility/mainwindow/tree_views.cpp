@@ -12,9 +12,6 @@
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
 #include "model/line_format.h"
-#include "model/node_state_lines.h"
-#include "model/pdo_lines.h"
-#include "model/pdo_mapping.h"
 #include "model/sync_list.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
@@ -95,27 +92,10 @@ void THVX_Utility::nodeSetter(int node) {
 }
 
 void THVX_Utility::showBoardView(int boardNo) {
-  Grp_NodePara *p = NodePara;
-  p->List_GuardNode->clear();
-  p->List_Guarding->clear();
-  p->List_StatusNode->clear();
-  p->List_Status->clear();
   boardSetter(boardNo);
   selection_.setNode(0);
-  const BoardRecord &board = table_.board(selection_.board());
-  for (int id = 0; id < kNodeCount; ++id) {
-    const NodeRecord &node = board.Nodes[id];
-    if (!node.Present) continue;
-    p->List_GuardNode->addItem(nodeLine(id));
-    p->List_StatusNode->addItem(nodeLine(id));
-    p->List_Guarding->addItem(guardTimeLine(id, node.GuardTime));
-    // A node without a recorded state keeps the lists parallel with its id.
-    p->List_Status->addItem(isRecordedNmtState(node.NmtState) ? nodeStateLine(id, node.NmtState)
-                                                              : nodeLine(id));
-  }
-  p->setTitle(QStringLiteral("Guarding and Status setting - Board ") +
-              QString::number(selection_.board()));
-  p->show();
+  NodePara->showBoard(selection_.board());
+  NodePara->show();
 }
 
 void THVX_Utility::showNodeView() {
@@ -165,27 +145,13 @@ void THVX_Utility::showEmcyView() {
 
 void THVX_Utility::showFolderView(PdoDirection side) {
   const bool rx = side == PdoDirection::Rx;
-  PDOCobId->List_PDOList->clear();
-  PDOPara->List_TxType->clear();
-  PDOPara->List_EventTimer->clear();
-  PDOPara->BBtn_SetEventTimer->setEnabled(!rx);
-  PDOCobId->setTitle(QString::asprintf(rx ? "Rx PDO Cob Id (Node %d)" : "Tx PDO Cob Id (Node %d)",
-                                       selection_.node()));
+  PDOCobId->showSide(selection_.board(), selection_.node(), side, kNoPdoSlot);
+  PDOPara->showSide(selection_.board(), selection_.node(), side);
   QGroupBox *list = rx ? static_cast<QGroupBox *>(NodeRx) : static_cast<QGroupBox *>(NodeTx);
   list->setTitle(
       QString::asprintf(rx ? "Rx List - Node %d" : "Tx List - Node %d", selection_.node()));
 
   NodeRecord &node = currentNode();
-  const auto &pdos = node.pdos(side);
-  int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < node.pdoCount(side); ++slot) {
-    const PdoRecord &pdo = pdos[slot];
-    if (!pdo.used()) continue;
-    ++seen;
-    addEntry(PDOCobId->List_PDOList, pdoListLine(pdo.CobId), slot);
-    PDOPara->List_TxType->addItem(txTypeLine(pdo.CobId, pdo.TxType));
-    if (!rx) PDOPara->List_EventTimer->addItem(eventTimerLine(pdo.CobId, pdo.EventTimer));
-  }
   if (rx) {
     // The node's Msg List offers the prepared messages of all its receive PDOs.
     NetworkTable::gatherRxMessages(node);
@@ -199,25 +165,6 @@ void THVX_Utility::showFolderView(PdoDirection side) {
   PDOPara->show();
 }
 
-namespace {
-
-// Fills the PDO COB-ID list for one side and highlights the entry of
-// selectedCobId (0: none).
-void fillPdoList(QListWidget *list, const NodeRecord &node, PdoDirection direction,
-                 std::uint16_t selectedCobId) {
-  list->clear();
-  const auto &pdos = node.pdos(direction);
-  int seen = 0;
-  for (int slot = 0; slot < kPdoSlotCount && seen < node.pdoCount(direction); ++slot) {
-    if (!pdos[slot].used()) continue;
-    ++seen;
-    addEntry(list, pdoListLine(pdos[slot].CobId), slot);
-    if (pdos[slot].CobId == selectedCobId) list->setCurrentRow(list->count() - 1);
-  }
-}
-
-}  // namespace
-
 void THVX_Utility::showPdoView(PdoDirection side, int slot) {
   const bool rx = side == PdoDirection::Rx;
   NodeRecord &node = currentNode();
@@ -228,24 +175,13 @@ void THVX_Utility::showPdoView(PdoDirection side, int slot) {
     TxData->MsgModel->setList(nullptr);
   }
   const bool used = slot >= 0 && slot < kPdoSlotCount && node.pdos(side)[slot].used();
-  PDOCobId->setTitle(QString::asprintf(rx ? "Rx PDO Cob Id (Node %d)" : "Tx PDO Cob Id (Node %d)",
-                                       selection_.node()));
-  fillPdoList(PDOCobId->List_PDOList, node, side, used ? node.pdos(side)[slot].CobId : 0);
+  PDOCobId->showSide(selection_.board(), selection_.node(), side, used ? slot : kNoPdoSlot);
   if (!used) return;
   PdoRecord &pdo = node.pdos(side)[slot];
   selection_.setPdo(slot, pdo.CobId);
 
   Grp_PDOMap *map = rx ? PDOMapOut : PDOMapIn;
-  map->List_Mapping->clear();
-  for (const MappingRow &row : mappingRows(pdo, side))
-    map->List_Mapping->addItem(row.text);
-  map->List_Group->clear();
-  map->List_Group->addItems(
-      pickListLines(ioObjectOfPage(side, 0), rx ? node.DoCount : node.DiCount));
-  map->List_Analogue->clear();
-  map->List_Analogue->addItems(
-      pickListLines(ioObjectOfPage(side, 1), rx ? node.AoCount : node.AiCount));
-  map->setTitle(QString::asprintf("PDO Mapping State (0x%X)", selection_.cobId()));
+  map->showPdo(selection_.board(), selection_.node(), slot);
   if (rx) {
     RxData->HistoryModel->setList(pdo.HistoryList.get());
     RxData->MsgModel->setList(pdo.MsgList.get());

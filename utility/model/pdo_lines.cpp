@@ -14,10 +14,6 @@ QString pdoListLine(std::uint16_t cobId) {
   return QString::asprintf("0x%03X", unsigned{cobId});
 }
 
-QString pdoTreeText(std::uint16_t cobId) {
-  return QString::asprintf("0x%X", unsigned{cobId});
-}
-
 QString txTypeLine(std::uint16_t cobId, std::uint8_t txType) {
   return QString::asprintf("0x%03X -- %02X", unsigned{cobId}, unsigned{txType});
 }

@@ -1,5 +1,5 @@
-// Lines of the PDO COB-ID list and the PDO parameter lists, the PDO's tree
-// text, and the COB-ID such a line starts with.
+// Lines of the PDO COB-ID list and the PDO parameter lists, and the COB-ID
+// such a line starts with (the tree's "0x%X" is in tree_labels.h).
 //
 // Thread contract: pure functions, callable from any thread.
 #ifndef HVX_UTILITY_MODEL_PDO_LINES_H
@@ -14,8 +14,6 @@ namespace hvx {
 
 // COB-ID list line: "0x%03X" ("0x080").
 QString pdoListLine(std::uint16_t cobId);
-// Tree item of a PDO: "0x%X", no leading zeros ("0x80").
-QString pdoTreeText(std::uint16_t cobId);
 // Transmission-type line: "0x%03X -- %02X".
 QString txTypeLine(std::uint16_t cobId, std::uint8_t txType);
 // Event-timer line: "0x%03X -- %u ms".

@@ -16,13 +16,13 @@ struct ObjectInfo {
 
 ObjectInfo infoOf(IoObject object) {
   switch (object) {
-    case IoObject::DI:
+    case IoObject::DigitalInput:
       return {"DI", 0x6000, 8};
-    case IoObject::AI:
+    case IoObject::AnalogInput:
       return {"AI", 0x6401, 16};
-    case IoObject::DO:
+    case IoObject::DigitalOutput:
       return {"DO", 0x6200, 8};
-    case IoObject::AO:
+    case IoObject::AnalogOutput:
       break;
   }
   return {"AO", 0x6411, 16};
@@ -40,8 +40,9 @@ std::uint8_t clampedLength(int bytes) {
 }  // namespace
 
 IoObject ioObjectOfPage(PdoDirection direction, int page) {
-  if (direction == PdoDirection::Tx) return page == 0 ? IoObject::DI : IoObject::AI;
-  return page == 0 ? IoObject::DO : IoObject::AO;
+  if (direction == PdoDirection::Tx)
+    return page == 0 ? IoObject::DigitalInput : IoObject::AnalogInput;
+  return page == 0 ? IoObject::DigitalOutput : IoObject::AnalogOutput;
 }
 
 QString ioObjectName(IoObject object) {

@@ -21,7 +21,7 @@ namespace hvx {
 // Digital input groups (0x6000) and analogue inputs (0x6401) travel in
 // transmit PDOs, digital output groups (0x6200) and analogue outputs
 // (0x6411) in receive PDOs.
-enum class IoObject { DI, AI, DO, AO };
+enum class IoObject { DigitalOutput, AnalogOutput, DigitalInput, AnalogInput };
 
 // Object of a mapping panel's page: page 0 the digital, page 1 the
 // analogue object of the side's direction.

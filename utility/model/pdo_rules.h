@@ -39,8 +39,7 @@ bool applyEventTimer(PdoRecord &pdo, PdoDirection direction, std::uint16_t ms);
 
 // Frees a used slot after the slave dropped its PDO: entries 0 .. EntryCount
 // - 1 are zeroed (those beyond stay as they are), EntryCount and CobId become
-// 0, the slot's lists are destroyed and its tree reference cleared. The
-// node's PDO count is the caller's.
+// 0 and the slot's lists are destroyed. The node's PDO count is the caller's.
 void releasePdoSlot(PdoRecord &pdo);
 
 }  // namespace hvx

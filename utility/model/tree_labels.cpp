@@ -31,7 +31,7 @@ QString txFolderLabel() {
 }
 
 QString pdoItemLabel(std::uint16_t cobId) {
-  return pdoTreeText(cobId);
+  return QString::asprintf("0x%X", unsigned{cobId});
 }
 
 }  // namespace hvx

@@ -6,7 +6,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "commissioning/guard_operations.h"
+#include "common/list_selection.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "dialogs/dialogs.h"
+#include "model/network_table.h"
+#include "model/node_state_lines.h"
+#include "model/selection.h"
 
 using namespace hvx;
 
@@ -50,6 +57,53 @@ Grp_NodePara::Grp_NodePara(QWidget *parent, const Context &context)
   connect(BBtn_SetStatus, &QPushButton::clicked, this, &Grp_NodePara::BBtn_SetStatusClick);
 }
 
-void Grp_NodePara::BBtn_SetGuardClick() {}
+void Grp_NodePara::showBoard(int board) {
+  for (QListWidget *list : {List_GuardNode, List_Guarding, List_StatusNode, List_Status})
+    list->clear();
+  setTitle(QStringLiteral("Guarding and Status setting - Board ") + QString::number(board));
+  if (!NetworkTable::validBoard(board)) return;
+  for (int id = 0; id < kNodeCount; ++id) {
+    const NodeRecord &node = ctx_.table.node(board, id);
+    if (!node.Present) continue;
+    addEntry(List_GuardNode, nodeLine(id), id);
+    addEntry(List_StatusNode, nodeLine(id), id);
+    addEntry(List_Guarding, guardTimeLine(id, node.GuardTime), id);
+    // A node whose state is not known yet keeps its own line, so the lists stay parallel.
+    addEntry(List_Status,
+             isRecordedNmtState(node.NmtState) ? nodeStateLine(id, node.NmtState) : nodeLine(id),
+             id);
+  }
+}
 
-void Grp_NodePara::BBtn_SetStatusClick() {}
+void Grp_NodePara::BBtn_SetGuardClick() {
+  const int row = selectedRow(List_GuardNode);
+  if (row < 0) {
+    showWarning(QStringLiteral("No slave is selected"), this);
+    return;
+  }
+  const int nodeId = entryId(List_GuardNode, row);
+  const std::optional<std::int32_t> typed = typedInt(Edit_GuardTime->text());
+  if (!typed) return;
+  const std::uint16_t guardTime = guardTimeOf(*typed);
+  if (!GuardOperations(ctx_.commissioning).setGuarding(ctx_.selection.board(), nodeId, guardTime))
+    return;
+  if (QListWidgetItem *line = List_Guarding->item(row))
+    line->setText(guardTimeLine(nodeId, guardTime));
+}
+
+void Grp_NodePara::BBtn_SetStatusClick() {
+  const int row = selectedRow(List_StatusNode);
+  if (row < 0) {
+    showWarning(QStringLiteral("No slave is selected"), this);
+    return;
+  }
+  const int nodeId = entryId(List_StatusNode, row);
+  const int choice = Combo_Status->currentIndex();
+  if (choice < 0 || choice >= static_cast<int>(kNmtCommands.size())) return;
+  const std::optional<std::uint8_t> state =
+      GuardOperations(ctx_.commissioning)
+          .changeState(ctx_.selection.board(), nodeId, kNmtCommands[choice]);
+  if (!state) return;
+  // States the record does not keep (boot-up after a reset) are still shown as reported.
+  if (QListWidgetItem *line = List_Status->item(row)) line->setText(nodeStateLine(nodeId, *state));
+}

@@ -16,6 +16,10 @@ class Grp_NodePara : public QGroupBox {
  public:
   Grp_NodePara(QWidget *parent, const hvx::Context &context);
 
+  // Fills the four lists with the board's present nodes in id order; the
+  // lines of each half are parallel and every line carries its node id.
+  void showBoard(int board);
+
   QGroupBox *Grp_SlaveGuard;
   QListWidget *List_GuardNode;
   QLineEdit *Edit_GuardTime;
@@ -28,8 +32,6 @@ class Grp_NodePara : public QGroupBox {
   QListWidget *List_Status;
 
  public slots:
-  // Guarding and state changes are not wired to the library yet; the
-  // buttons do nothing rather than pretend.
   void BBtn_SetGuardClick();
   void BBtn_SetStatusClick();
 

@@ -4,7 +4,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "commissioning/pdo_operations.h"
+#include "common/list_selection.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "model/pdo_lines.h"
+#include "model/selection.h"
 
 using namespace hvx;
 
@@ -32,7 +37,61 @@ Grp_PDOCobId::Grp_PDOCobId(QWidget *parent, const Context &context)
   connect(BBtn_RemovePDO, &QPushButton::clicked, this, &Grp_PDOCobId::BBtn_RemovePDOClick);
 }
 
-void Grp_PDOCobId::List_PDOListClick() {}
-void Grp_PDOCobId::BBtn_NewPDOClick() {}
-void Grp_PDOCobId::BBtn_ChangePDOClick() {}
-void Grp_PDOCobId::BBtn_RemovePDOClick() {}
+void Grp_PDOCobId::showSide(int board, int node, PdoDirection side, int selectedSlot) {
+  const bool rx = side == PdoDirection::Rx;
+  setTitle(QString::asprintf(rx ? "Rx PDO Cob Id (Node %d)" : "Tx PDO Cob Id (Node %d)", node));
+  List_PDOList->clear();
+  const NodeRecord &record = ctx_.table.node(board, node);
+  const auto &pdos = record.pdos(side);
+  int seen = 0;
+  for (int slot = 0; slot < kPdoSlotCount && seen < record.pdoCount(side); ++slot) {
+    if (!pdos[slot].used()) continue;
+    ++seen;
+    addEntry(List_PDOList, pdoListLine(pdos[slot].CobId), slot);
+  }
+  const bool pdoSelected = selectedSlot >= 0 && selectedSlot < kPdoSlotCount;
+  if (pdoSelected) selectRow(List_PDOList, rowOfEntry(List_PDOList, selectedSlot));
+  BBtn_ChangePDO->setEnabled(pdoSelected);
+  BBtn_RemovePDO->setEnabled(pdoSelected);
+}
+
+std::optional<std::uint16_t> Grp_PDOCobId::typedCobId() const {
+  const std::optional<std::int32_t> typed =
+      typedInt(QStringLiteral("0x") + Edit_NewPDO->text().trimmed());
+  if (!typed) return std::nullopt;
+  return static_cast<std::uint16_t>(*typed & 0xFFFF);
+}
+
+void Grp_PDOCobId::List_PDOListClick() {
+  const int row = selectedRow(List_PDOList);
+  const std::optional<PdoDirection> side = ctx_.selection.side();
+  if (row < 0 || !side) return;
+  Selection &s = ctx_.selection;
+  s.focus(TreeTarget::pdoItem(s.board(), s.node(), *side, entryId(List_PDOList, row)));
+  s.reshow();
+}
+
+void Grp_PDOCobId::BBtn_NewPDOClick() {
+  const std::optional<std::uint16_t> cobId = typedCobId();
+  const std::optional<PdoDirection> side = ctx_.selection.side();
+  if (!cobId || !side) return;
+  PdoOperations(ctx_.commissioning)
+      .create(ctx_.selection.board(), ctx_.selection.node(), *side, *cobId);
+}
+
+void Grp_PDOCobId::BBtn_ChangePDOClick() {
+  const std::optional<std::uint16_t> cobId = typedCobId();
+  if (!cobId) return;
+  const Selection &s = ctx_.selection;
+  // Only the selected PDO item is re-addressed, never a PDO selected earlier.
+  const TreeLevel level = s.level();
+  if (level != TreeLevel::RxPdo && level != TreeLevel::TxPdo) return;
+  PdoOperations(ctx_.commissioning).readdress(s.board(), s.node(), *s.side(), s.slot(), *cobId);
+}
+
+void Grp_PDOCobId::BBtn_RemovePDOClick() {
+  const Selection &s = ctx_.selection;
+  const TreeLevel level = s.level();
+  if (level != TreeLevel::RxPdo && level != TreeLevel::TxPdo) return;
+  PdoOperations(ctx_.commissioning).remove(s.board(), s.node(), *s.side(), s.slot());
+}

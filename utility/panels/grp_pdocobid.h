@@ -4,7 +4,11 @@
 
 #include <QGroupBox>
 
+#include <cstdint>
+#include <optional>
+
 #include "common/context.h"
+#include "model/network_table.h"
 
 class QLineEdit;
 class QListWidget;
@@ -15,6 +19,12 @@ class Grp_PDOCobId : public QGroupBox {
  public:
   Grp_PDOCobId(QWidget *parent, const hvx::Context &context);
 
+  // Shows the COB-IDs of the node's PDOs of one side, each line carrying
+  // its slot. With a PDO's slot (kNoPdoSlot for the folder) its line is
+  // highlighted and Change / Remove act on it; for the folder they are
+  // disabled.
+  void showSide(int board, int node, hvx::PdoDirection side, int selectedSlot);
+
   QListWidget *List_PDOList;
   QLineEdit *Edit_NewPDO;
   QPushButton *BBtn_NewPDO;
@@ -22,13 +32,16 @@ class Grp_PDOCobId : public QGroupBox {
   QPushButton *BBtn_RemovePDO;
 
  public slots:
-  // Not wired to the library yet: they do nothing.
   void List_PDOListClick();
   void BBtn_NewPDOClick();
   void BBtn_ChangePDOClick();
   void BBtn_RemovePDOClick();
 
  private:
+  // The typed COB-ID: "0x" + trimmed text, low 16 bits; nullopt (after the
+  // error dialog) when it does not convert.
+  std::optional<std::uint16_t> typedCobId() const;
+
   hvx::Context ctx_;
 };
 

@@ -4,7 +4,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "commissioning/mapping_operations.h"
+#include "common/list_selection.h"
 #include "common/widgets.h"
+#include "dialogs/dialogs.h"
+#include "model/selection.h"
 
 using namespace hvx;
 
@@ -40,6 +44,74 @@ Grp_PDOMap::Grp_PDOMap(QWidget *parent, const Context &context, PdoDirection sid
   connect(BBtn_Remove, &QPushButton::clicked, this, &Grp_PDOMap::BBtn_RemoveClick);
 }
 
-void Grp_PDOMap::BBtn_AddClick() {}
-void Grp_PDOMap::BBtn_ChangeClick() {}
-void Grp_PDOMap::BBtn_RemoveClick() {}
+void Grp_PDOMap::showPdo(int board, int node, int slot) {
+  const NodeRecord &record = ctx_.table.node(board, node);
+  const PdoRecord &pdo = record.pdos(side_)[slot];
+  setTitle(QString::asprintf("PDO Mapping State (0x%X)", unsigned{pdo.CobId}));
+  List_Mapping->clear();
+  for (const MappingRow &row : mappingRows(pdo, side_))
+    addEntry(List_Mapping, row.text, row.entry);
+  const bool out = side_ == PdoDirection::Rx;
+  const struct {
+    QListWidget *list;
+    IoObject object;
+    int count;
+  } pickLists[] = {
+      {List_Group, ioObjectOfPage(side_, 0), out ? record.DoCount : record.DiCount},
+      {List_Analogue, ioObjectOfPage(side_, 1), out ? record.AoCount : record.AiCount}};
+  for (const auto &p : pickLists) {
+    p.list->clear();
+    int channel = 1;
+    for (const QString &line : pickListLines(p.object, p.count))
+      addEntry(p.list, line, channel++);
+  }
+}
+
+bool Grp_PDOMap::chosenObject(IoObject &object, int &channel) {
+  const int page = Pag_Objects->currentIndex() == 1 ? 1 : 0;
+  object = ioObjectOfPage(side_, page);
+  QListWidget *list = page == 0 ? List_Group : List_Analogue;
+  const int row = selectedRow(list);
+  if (row < 0) {
+    showWarning(QStringLiteral("No %1 item is selected").arg(ioObjectName(object)), this);
+    return false;
+  }
+  channel = entryId(list, row);
+  return true;
+}
+
+bool Grp_PDOMap::selectedEntry(int &k) {
+  const int row = selectedRow(List_Mapping);
+  if (row < 0) {
+    showWarning(QStringLiteral("No PDO data is selected"), this);
+    return false;
+  }
+  k = entryId(List_Mapping, row);
+  return true;
+}
+
+void Grp_PDOMap::BBtn_AddClick() {
+  IoObject object;
+  int channel = 0;
+  if (!chosenObject(object, channel)) return;
+  const Selection &s = ctx_.selection;
+  MappingOperations(ctx_.commissioning).add(s.board(), s.node(), side_, s.slot(), object, channel);
+}
+
+void Grp_PDOMap::BBtn_ChangeClick() {
+  int k = 0;
+  if (!selectedEntry(k)) return;
+  IoObject object;
+  int channel = 0;
+  if (!chosenObject(object, channel)) return;
+  const Selection &s = ctx_.selection;
+  MappingOperations(ctx_.commissioning)
+      .change(s.board(), s.node(), side_, s.slot(), k, object, channel);
+}
+
+void Grp_PDOMap::BBtn_RemoveClick() {
+  int k = 0;
+  if (!selectedEntry(k)) return;
+  const Selection &s = ctx_.selection;
+  MappingOperations(ctx_.commissioning).remove(s.board(), s.node(), side_, s.slot(), k);
+}

@@ -10,6 +10,7 @@
 
 #include "common/context.h"
 #include "model/network_table.h"
+#include "model/pdo_mapping.h"
 
 class QListWidget;
 class QPushButton;
@@ -22,6 +23,10 @@ class Grp_PDOMap : public QGroupBox {
 
   hvx::PdoDirection side() const { return side_; }
 
+  // Shows the mapping of the PDO in slot (each row carries the entry it
+  // shows) and the node's channels of the side's two objects.
+  void showPdo(int board, int node, int slot);
+
   QListWidget *List_Mapping;   // List_OutMapping / List_InMapping
   QTabWidget *Pag_Objects;     // Pag_Out / Pag_In
   QListWidget *List_Group;     // List_DO / List_DI: 8-bit digital groups
@@ -31,12 +36,17 @@ class Grp_PDOMap : public QGroupBox {
   QPushButton *BBtn_Remove;
 
  public slots:
-  // Not wired to the library yet: they do nothing.
   void BBtn_AddClick();
   void BBtn_ChangeClick();
   void BBtn_RemoveClick();
 
  private:
+  // The object and channel chosen on the active page; warns and returns
+  // false when the page's list has no selected line.
+  bool chosenObject(hvx::IoObject &object, int &channel);
+  // Entry of the selected mapping row; warns and returns false when no row is selected.
+  bool selectedEntry(int &k);
+
   hvx::Context ctx_;
   const hvx::PdoDirection side_;
 };

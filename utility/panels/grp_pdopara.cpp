@@ -4,7 +4,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "commissioning/pdo_parameter_operations.h"
+#include "common/list_selection.h"
 #include "common/widgets.h"
+#include "dialogs/conversion.h"
+#include "dialogs/dialogs.h"
+#include "model/pdo_lines.h"
+#include "model/pdo_rules.h"
+#include "model/selection.h"
 
 using namespace hvx;
 
@@ -31,5 +38,69 @@ Grp_PDOPara::Grp_PDOPara(QWidget *parent, const Context &context)
   connect(BBtn_SetEventTimer, &QPushButton::clicked, this, &Grp_PDOPara::BBtn_SetEventTimerClick);
 }
 
-void Grp_PDOPara::BBtn_SetTypeClick() {}
-void Grp_PDOPara::BBtn_SetEventTimerClick() {}
+void Grp_PDOPara::showSide(int board, int node, PdoDirection side) {
+  List_TxType->clear();
+  List_EventTimer->clear();
+  const bool tx = side == PdoDirection::Tx;
+  BBtn_SetEventTimer->setEnabled(tx);
+  const NodeRecord &record = ctx_.table.node(board, node);
+  const auto &pdos = record.pdos(side);
+  int seen = 0;
+  for (int slot = 0; slot < kPdoSlotCount && seen < record.pdoCount(side); ++slot) {
+    const PdoRecord &pdo = pdos[slot];
+    if (!pdo.used()) continue;
+    ++seen;
+    addEntry(List_TxType, txTypeLine(pdo.CobId, pdo.TxType), pdo.CobId);
+    if (tx) addEntry(List_EventTimer, eventTimerLine(pdo.CobId, pdo.EventTimer), pdo.CobId);
+  }
+}
+
+namespace {
+
+// Rewrites the line of cobId in a list whose lines carry their COB-ID; the
+// two lists are in different orders, so the row is looked up, not shared.
+void rewriteLine(QListWidget *list, std::uint16_t cobId, const QString &text) {
+  if (QListWidgetItem *line = list->item(rowOfEntry(list, cobId))) line->setText(text);
+}
+
+}  // namespace
+
+void Grp_PDOPara::BBtn_SetTypeClick() {
+  const int row = selectedRow(List_TxType);
+  if (row < 0) {
+    showWarning(QStringLiteral("No item is selected"), this);
+    return;
+  }
+  const std::optional<std::int32_t> typed = typedInt(QStringLiteral("0x") + Edit_Type->text());
+  if (!typed) return;
+  const auto type = static_cast<std::uint8_t>(*typed);
+  const auto cobId = static_cast<std::uint16_t>(entryId(List_TxType, row));
+  const Selection &s = ctx_.selection;
+  const std::optional<PdoDirection> side = s.side();
+  if (!side) return;
+  const ParameterChange done =
+      PdoParameterOperations(ctx_.commissioning).setTxType(s.board(), s.node(), *side, cobId, type);
+  if (!done.done) return;
+  List_TxType->item(row)->setText(txTypeLine(cobId, type));
+  if (done.otherChanged) rewriteLine(List_EventTimer, cobId, eventTimerLine(cobId, 0));
+}
+
+void Grp_PDOPara::BBtn_SetEventTimerClick() {
+  const int row = selectedRow(List_EventTimer);
+  if (row < 0) {
+    showWarning(QStringLiteral("No item is selected"), this);
+    return;
+  }
+  const std::optional<std::int32_t> typed = typedInt(Edit_Timer->text());
+  if (!typed) return;
+  const auto timer = static_cast<std::uint16_t>(*typed);
+  const auto cobId = static_cast<std::uint16_t>(entryId(List_EventTimer, row));
+  const Selection &s = ctx_.selection;
+  const std::optional<PdoDirection> side = s.side();
+  if (!side) return;
+  const ParameterChange done = PdoParameterOperations(ctx_.commissioning)
+                                   .setEventTimer(s.board(), s.node(), *side, cobId, timer);
+  if (!done.done) return;
+  List_EventTimer->item(row)->setText(eventTimerLine(cobId, timer));
+  if (done.otherChanged) rewriteLine(List_TxType, cobId, txTypeLine(cobId, kTxTypeEvent));
+}

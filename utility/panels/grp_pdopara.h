@@ -5,6 +5,7 @@
 #include <QGroupBox>
 
 #include "common/context.h"
+#include "model/network_table.h"
 
 class QLineEdit;
 class QListWidget;
@@ -15,6 +16,11 @@ class Grp_PDOPara : public QGroupBox {
  public:
   Grp_PDOPara(QWidget *parent, const hvx::Context &context);
 
+  // Shows the transmission type of every PDO of the side and, on the
+  // transmit side, the event timers; the timer button works on the transmit
+  // side only. Every line carries its PDO's COB-ID.
+  void showSide(int board, int node, hvx::PdoDirection side);
+
   QListWidget *List_TxType;
   QListWidget *List_EventTimer;
   QLineEdit *Edit_Type;
@@ -23,7 +29,6 @@ class Grp_PDOPara : public QGroupBox {
   QPushButton *BBtn_SetEventTimer;
 
  public slots:
-  // Not wired to the library yet: they do nothing.
   void BBtn_SetTypeClick();
   void BBtn_SetEventTimerClick();
 

@@ -482,11 +482,10 @@ int32_t HALVEX_SDOWriteData(uint32_t board, uint8_t node, uint16_t index, uint8_
 
 int32_t HALVEX_DynamicPDO(uint32_t board, uint8_t node, uint16_t cobId, uint8_t direction,
                           uint8_t entry, const uint32_t *mapping) {
+  // One mapping value, as the library reads it, whatever the entry number.
   std::vector<std::uint8_t> bytes;
-  for (int k = 0; mapping && k < entry && k < HALVEX_MAX_MAPPING; ++k) {
-    for (int b = 0; b < 4; ++b)
-      bytes.push_back(static_cast<uint8_t>(mapping[k] >> (8 * b)));
-  }
+  for (int b = 0; mapping && b < 4; ++b)
+    bytes.push_back(static_cast<uint8_t>(*mapping >> (8 * b)));
   FAKE_ENTER(std::vector<std::int64_t>{board, node, cobId, direction, entry}, std::move(bytes));
   return defaultResult(__func__);
 }

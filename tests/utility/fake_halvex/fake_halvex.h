@@ -30,7 +30,7 @@ struct Call {
   std::string function;            // e.g. "HALVEX_AddNode"
   std::vector<std::int64_t> args;  // scalar arguments in order; pointers left out
   std::vector<std::uint8_t> data;  // bytes handed in (SDO write data, PDO data,
-                                   // DynamicPDO mapping values little-endian)
+                                   // the DynamicPDO mapping value little-endian)
 };
 
 // Forgets every script, queue, recorded call and state.

@@ -1,0 +1,240 @@
+// End to end: guarding, NMT state, PDO creation, mapping, parameters and
+// removal through the panels, on the real master library and the software
+// board's default network; the slave's dictionary is read back by SDO.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTreeWidgetItem>
+#include <QtTest/QTest>
+#include <functional>
+#include <optional>
+
+#include "HALVEX.h"
+#include "app/hvx_application.h"
+#include "app/utility_windows.h"
+#include "common/list_selection.h"
+#include "dialogs/dialogs.h"
+#include "mainwindow/network_tree.h"
+#include "panels/grp_nodepara.h"
+#include "panels/grp_pdocobid.h"
+#include "panels/grp_pdomap.h"
+#include "panels/grp_pdopara.h"
+
+using namespace hvx;
+
+namespace {
+
+constexpr int kBoard = 5;
+constexpr int kNode = 3;  // mixed I/O: one DI group, two AI channels
+
+class NoDialogs : public Dialogs {
+ public:
+  void message(const QString &text, const QString &caption, MessageIcon, QWidget *) override {
+    shown << caption + QStringLiteral(": ") + text;
+  }
+  bool askYesNo(const QString &, const QString &, QWidget *) override { return true; }
+  QString openFileName(QWidget *, const QString &) override { return {}; }
+  QString saveFileName(QWidget *, const QString &) override { return {}; }
+  void applicationError(const QString &text) override { shown << text; }
+  QStringList shown;
+};
+
+bool waitFor(const std::function<bool()> &done, int seconds) {
+  for (int i = 0; i < seconds * 100 && !done(); ++i)
+    QTest::qWait(10);
+  return done();
+}
+
+void select(QListWidget *list, const QString &text) {
+  const auto found = list->findItems(text, Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+  selectRow(list, list->row(found.first()));
+}
+
+QStringList lines(const QListWidget *list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i)
+    out << list->item(i)->text();
+  return out;
+}
+
+// An object of the slave read by SDO through the master (expedited reply:
+// the value in bytes 4..7).
+std::optional<std::uint32_t> slaveValue(std::uint16_t index, std::uint8_t sub) {
+  std::uint16_t length = 0;
+  std::uint8_t reply[1024] = {};
+  if (HALVEX_SDOReadData(kBoard, kNode, index, sub, &length, reply) != 0 || length < 8 ||
+      reply[0] == 0x80) {
+    return std::nullopt;
+  }
+  return std::uint32_t{reply[4]} | std::uint32_t{reply[5]} << 8 | std::uint32_t{reply[6]} << 16 |
+         std::uint32_t{reply[7]} << 24;
+}
+
+// The transmit communication object holding cobId, 0 when none does.
+std::uint16_t tpdoHolding(std::uint16_t cobId) {
+  for (std::uint16_t index = 0x1800; index < 0x1808; ++index) {
+    if (slaveValue(index, 1) == cobId) return index;
+  }
+  return 0;
+}
+
+// Writes a picture of the panel for a look at its layout.
+void save(QWidget *panel, const QString &name) {
+  QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
+  const QString path = QStringLiteral(HVX_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+  ASSERT_TRUE(panel->grab().save(path)) << path.toStdString();
+  EXPECT_EQ(QImage(path).size(), panel->size());
+}
+
+}  // namespace
+
+TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
+  NoDialogs dialogs;
+  setDialogs(&dialogs);
+  auto table = std::make_unique<NetworkTable>();
+  {
+    UtilityWindows w(*table);
+    w.main->show();
+    NetworkTree *tree = w.main->tree();
+    auto click = [&](const TreeTarget &target) {
+      QTreeWidgetItem *item = tree->itemOf(target);
+      ASSERT_NE(item, nullptr);
+      tree->selectItem(item);
+      w.main->OnTreeClick();
+    };
+    select(w.board->List_disBoard, QStringLiteral("Board 05"));
+    selectRow(w.board->List_Baudrate, 7);  // 1000 K bps
+    w.board->BBtn_AddBoard->click();
+    select(w.node->List_disNode, QStringLiteral("Node 003"));
+    w.node->BBtn_AddNode->click();
+    ASSERT_EQ(table->node(kBoard, kNode).Present, 1) << dialogs.shown.join('\n').toStdString();
+
+    // Guarding 500 ms: the slave holds guard time 500 and life-time factor 3.
+    click(TreeTarget::boardItem(kBoard));
+    Grp_NodePara *para = w.main->NodePara;
+    select(para->List_GuardNode, QStringLiteral("    Node 003"));
+    para->Edit_GuardTime->setText(QStringLiteral("500"));
+    QTest::mouseClick(para->BBtn_SetGuard, Qt::LeftButton);
+    EXPECT_EQ(lines(para->List_Guarding), QStringList{"Node 003 - 00500 ms"});
+    EXPECT_EQ(slaveValue(0x100C, 0), 500u);
+    EXPECT_EQ(slaveValue(0x100D, 0), 3u);
+
+    // Stop, then operational again for the PDOs below.
+    select(para->List_StatusNode, QStringLiteral("    Node 003"));
+    para->Combo_Status->setCurrentIndex(2);
+    QTest::mouseClick(para->BBtn_SetStatus, Qt::LeftButton);
+    EXPECT_EQ(lines(para->List_Status), QStringList{"Node 003 - Stop Status"});
+    std::uint8_t state = 0;
+    ASSERT_EQ(HALVEX_NMTGetState(kBoard, kNode, &state), 0);
+    EXPECT_EQ(state, 4);
+    para->Combo_Status->setCurrentIndex(0);
+    para->BBtn_SetStatus->click();
+    EXPECT_EQ(lines(para->List_Status), QStringList{"Node 003 - Operational"});
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    save(para, QStringLiteral("panel_guarding_and_state"));
+
+    // New transmit PDO 0x190.
+    click(TreeTarget{TreeLevel::TxFolder, kBoard, kNode, kNoPdoSlot});
+    Grp_PDOCobId *cobIds = w.main->PDOCobId;
+    cobIds->Edit_NewPDO->setText(QStringLiteral("190"));
+    QTest::mouseClick(cobIds->BBtn_NewPDO, Qt::LeftButton);
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    const NodeRecord &node = table->node(kBoard, kNode);
+    const int slot = NetworkTable::pdoSlotByCobId(node, PdoDirection::Tx, 0x190);
+    ASSERT_NE(slot, kNoPdoSlot);
+    const TreeTarget pdoTarget = TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Tx, slot);
+    ASSERT_NE(tree->itemOf(pdoTarget), nullptr);
+    EXPECT_EQ(tree->itemOf(pdoTarget)->text(0), "0x190");
+    EXPECT_EQ(tree->selectedItem(), tree->itemOf(pdoTarget));
+    const std::uint16_t comm = tpdoHolding(0x190);
+    ASSERT_NE(comm, 0);
+
+    // DI 01 and AI 02: the slave sends 3-byte PDOs 0x190 that arrive in its list.
+    Grp_PDOMap *map = w.main->PDOMapIn;
+    map->Pag_Objects->setCurrentIndex(0);
+    select(map->List_Group, QStringLiteral("DI 01"));
+    QTest::mouseClick(map->BBtn_Add, Qt::LeftButton);
+    map->Pag_Objects->setCurrentIndex(1);
+    select(map->List_Analogue, QStringLiteral("AI 02"));
+    map->BBtn_Add->click();
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(lines(map->List_Mapping),
+              (QStringList{"Data 0: DI 01", "Data 1: AI_L 02", "Data 2: AI_H 02"}));
+    EXPECT_EQ(slaveValue(static_cast<std::uint16_t>(comm + 0x200), 0), 2u);
+    EXPECT_EQ(slaveValue(static_cast<std::uint16_t>(comm + 0x200), 2), 0x64010210u);
+    const PdoRecord &pdo = node.TxPdo[slot];
+    // Frames sent while only DI 01 was mapped carry one byte; from the second
+    // mapping on they carry three.
+    const QRegularExpression threeBytes(
+        QStringLiteral("^\\d{10}\\.\\d{4}  --  [0-9A-F]{2}   [0-9A-F]{2}   [0-9A-F]{2}   $"));
+    ASSERT_TRUE(
+        waitFor([&] { return pdo.MsgList && pdo.MsgList->lines().indexOf(threeBytes) >= 0; }, 10));
+    EXPECT_TRUE(threeBytes.match(pdo.MsgList->lines().last()).hasMatch())
+        << pdo.MsgList->lines().last().toStdString();
+    save(w.main->PDOCobId, QStringLiteral("panel_pdo_cob_ids"));
+    save(map, QStringLiteral("panel_pdo_mapping_in"));
+
+    // Re-addressed to 0x191.
+    cobIds->Edit_NewPDO->setText(QStringLiteral("191"));
+    QTest::mouseClick(cobIds->BBtn_ChangePDO, Qt::LeftButton);
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(tree->itemOf(pdoTarget)->text(0), "0x191");
+    EXPECT_EQ(slaveValue(comm, 1), 0x191u);
+
+    // Transmission type 1, then event timer 250, read back from the slave.
+    click(TreeTarget{TreeLevel::TxFolder, kBoard, kNode, kNoPdoSlot});
+    Grp_PDOPara *params = w.main->PDOPara;
+    select(params->List_TxType, QStringLiteral("0x191 -- FF"));
+    params->Edit_Type->setText(QStringLiteral("1"));
+    QTest::mouseClick(params->BBtn_SetType, Qt::LeftButton);
+    EXPECT_EQ(slaveValue(comm, 2), 1u);
+    select(params->List_EventTimer, QStringLiteral("0x191 -- 0 ms"));
+    params->Edit_Timer->setText(QStringLiteral("250"));
+    QTest::mouseClick(params->BBtn_SetEventTimer, Qt::LeftButton);
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(slaveValue(comm, 5), 250u);
+    EXPECT_TRUE(lines(params->List_TxType).contains("0x191 -- FF"));
+    EXPECT_TRUE(lines(params->List_EventTimer).contains("0x191 -- 250 ms"));
+    save(params, QStringLiteral("panel_pdo_parameters"));
+
+    // A COB-ID CiA 301 keeps for error control: every way is refused by the slave.
+    cobIds->Edit_NewPDO->setText(QStringLiteral("701"));
+    cobIds->BBtn_NewPDO->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith("Error: Dynamic PDO Cob Id failure, error = "))
+        << dialogs.shown[0].toStdString();
+    EXPECT_EQ(NetworkTable::pdoSlotByCobId(node, PdoDirection::Tx, 0x701), kNoPdoSlot);
+    dialogs.shown.clear();
+
+    // The receive side's mapping panel, with the node's outputs.
+    click(TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Rx, 0));
+    save(w.main->PDOMapOut, QStringLiteral("panel_pdo_mapping_out"));
+
+    // Removed: the slave's PDO is invalid again.
+    click(pdoTarget);
+    QTest::mouseClick(cobIds->BBtn_RemovePDO, Qt::LeftButton);
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(tree->itemOf(pdoTarget), nullptr);
+    EXPECT_FALSE(node.TxPdo[slot].used());
+    const std::optional<std::uint32_t> removed = slaveValue(comm, 1);
+    ASSERT_TRUE(removed.has_value());
+    EXPECT_NE(*removed & 0x80000000u, 0u);
+  }
+  setDialogs(nullptr);
+}
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qunsetenv("TERNOX_CONFIG");  // the built-in default network
+  ::testing::InitGoogleTest(&argc, argv);
+  HvxApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
