@@ -108,11 +108,11 @@ class LineSource {
 
 std::optional<IoObject> ioObject(std::uint8_t indexHi, std::uint8_t indexLo, PdoDirection side) {
   if (side == PdoDirection::Rx) {
-    if (indexHi == 0x62 && indexLo == 0x00) return IoObject::DO;
-    if (indexHi == 0x64 && indexLo == 0x11) return IoObject::AO;
+    if (indexHi == 0x62 && indexLo == 0x00) return IoObject::DigitalOutput;
+    if (indexHi == 0x64 && indexLo == 0x11) return IoObject::AnalogOutput;
   } else {
-    if (indexHi == 0x60 && indexLo == 0x00) return IoObject::DI;
-    if (indexHi == 0x64 && indexLo == 0x01) return IoObject::AI;
+    if (indexHi == 0x60 && indexLo == 0x00) return IoObject::DigitalInput;
+    if (indexHi == 0x64 && indexLo == 0x01) return IoObject::AnalogInput;
   }
   return std::nullopt;
 }

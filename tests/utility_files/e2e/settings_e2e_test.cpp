@@ -105,8 +105,8 @@ TEST(SettingsFileOnTheSoftwareBoard, SaveLoadSaveIsIdenticalAndReplaysInAFreshPr
     const std::optional<int> slot = PdoOperations(c).create(5, 1, PdoDirection::Tx, 0x190);
     ASSERT_TRUE(slot) << dialogs.texts().join('\n').toStdString();
     MappingOperations mapping(c);
-    ASSERT_TRUE(mapping.add(5, 1, PdoDirection::Tx, *slot, IoObject::DI, 1));
-    ASSERT_TRUE(mapping.add(5, 1, PdoDirection::Tx, *slot, IoObject::DI, 2));
+    ASSERT_TRUE(mapping.add(5, 1, PdoDirection::Tx, *slot, IoObject::DigitalInput, 1));
+    ASSERT_TRUE(mapping.add(5, 1, PdoDirection::Tx, *slot, IoObject::DigitalInput, 2));
     PdoParameterOperations parameters(c);
     EXPECT_TRUE(parameters.setTxType(5, 1, PdoDirection::Tx, 0x190, 1).done);
     EXPECT_TRUE(
@@ -115,7 +115,7 @@ TEST(SettingsFileOnTheSoftwareBoard, SaveLoadSaveIsIdenticalAndReplaysInAFreshPr
     // A receive PDO re-mapped, another removed, prepared messages.
     const NodeRecord &mixed = table->node(2, 5);
     ASSERT_GE(mixed.RxPdoCount, 1);
-    EXPECT_TRUE(mapping.change(2, 5, PdoDirection::Rx, 0, 0, IoObject::DO, 1));
+    EXPECT_TRUE(mapping.change(2, 5, PdoDirection::Rx, 0, 0, IoObject::DigitalOutput, 1));
     const int lastRx = mixed.RxPdoCount - 1;
     if (lastRx > 0) {
       EXPECT_TRUE(PdoOperations(c).remove(2, 5, PdoDirection::Rx, lastRx));
