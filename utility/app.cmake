@@ -20,6 +20,7 @@ add_library(hvx_utility_ui STATIC
   dido/lamp_group.cpp
   dido/lamp_layout.cpp
   dido/sub_dido.cpp
+  mainwindow/file_buttons.cpp
   mainwindow/hvx_utility.cpp
   mainwindow/network_tree.cpp
   mainwindow/tree_views.cpp

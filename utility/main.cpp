@@ -1,4 +1,8 @@
 // HVX_Utility: the CANopen master commissioning tool.
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
 #include <memory>
 
 #include "app/hvx_application.h"
@@ -12,14 +16,32 @@ hvx::NetworkTable &networkTable() {
   return *table;
 }
 
+// "--load FILE": a settings file replayed once the window is up.
+QString settingsFileToLoad(const QStringList &arguments) {
+  const qsizetype at = arguments.indexOf(QStringLiteral("--load"));
+  return at > 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   hvx::HvxApplication app(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.contains(QStringLiteral("--help"))) {
+    std::printf(
+        "usage: HVX_Utility [--load FILE]\n"
+        "  --load FILE  replay the settings file FILE once the window is up\n");
+    return 0;
+  }
+  const QString toLoad = settingsFileToLoad(arguments);
   std::unique_ptr<hvx::UtilityWindows> windows;
   try {
     windows = std::make_unique<hvx::UtilityWindows>(networkTable());
     windows->main->show();
+    if (!toLoad.isEmpty()) {
+      QTimer::singleShot(0, windows->main.get(),
+                         [&windows, toLoad] { windows->main->loadSettingsFile(toLoad); });
+    }
   } catch (...) {
     hvx::showCurrentException();
     return 1;

@@ -6,24 +6,6 @@
 namespace hvx::test {
 namespace {
 
-struct ObjectBytes {
-  std::uint8_t bits, indexLo, indexHi;
-};
-
-ObjectBytes bytesOf(IoObject object) {
-  switch (object) {
-    case IoObject::DigitalOutput:
-      return {8, 0x00, 0x62};
-    case IoObject::AnalogOutput:
-      return {16, 0x11, 0x64};
-    case IoObject::DigitalInput:
-      return {8, 0x00, 0x60};
-    case IoObject::AnalogInput:
-      return {16, 0x01, 0x64};
-  }
-  return {0, 0, 0};
-}
-
 const char *sideName(PdoDirection side) {
   return side == PdoDirection::Rx ? "rx" : "tx";
 }
@@ -81,41 +63,22 @@ void RecordingTarget::removePdo(int board, int node, PdoDirection side, int slot
 void RecordingTarget::changeMapping(int board, int node, PdoDirection side, int slot, int entry,
                                     IoObject object, int channel) {
   PdoRecord &pdo = table_.node(board, node).pdos(side)[slot];
-  record("change 0x%03X entry %d -> %d/%d", pdo.CobId, entry, static_cast<int>(object), channel);
-  const ObjectBytes o = bytesOf(object);
-  pdo.DataLength =
-      static_cast<std::uint8_t>(pdo.DataLength - pdo.EntryBits[entry] / 8 + o.bits / 8);
-  pdo.EntryBits[entry] = o.bits;
-  pdo.EntrySubIndex[entry] = static_cast<std::uint8_t>(channel);
-  pdo.EntryIndexLo[entry] = o.indexLo;
-  pdo.EntryIndexHi[entry] = o.indexHi;
+  record("change 0x%03X entry %d -> %s/%d", pdo.CobId, entry, qPrintable(ioObjectName(object)),
+         channel);
+  replaceMappingEntry(pdo, entry, ioMapping(object, channel));
 }
 
 void RecordingTarget::appendMapping(int board, int node, PdoDirection side, int slot,
                                     IoObject object, int channel) {
   PdoRecord &pdo = table_.node(board, node).pdos(side)[slot];
-  record("append 0x%03X -> %d/%d", pdo.CobId, static_cast<int>(object), channel);
-  if (pdo.EntryCount >= kMappingEntryCount) return;
-  const ObjectBytes o = bytesOf(object);
-  const int k = pdo.EntryCount++;
-  pdo.EntryBits[k] = o.bits;
-  pdo.EntrySubIndex[k] = static_cast<std::uint8_t>(channel);
-  pdo.EntryIndexLo[k] = o.indexLo;
-  pdo.EntryIndexHi[k] = o.indexHi;
-  pdo.DataLength = static_cast<std::uint8_t>(pdo.DataLength + o.bits / 8);
+  record("append 0x%03X -> %s/%d", pdo.CobId, qPrintable(ioObjectName(object)), channel);
+  appendMappingEntry(pdo, ioMapping(object, channel));
 }
 
 void RecordingTarget::removeMapping(int board, int node, PdoDirection side, int slot, int entry) {
   PdoRecord &pdo = table_.node(board, node).pdos(side)[slot];
   record("unmap 0x%03X entry %d", pdo.CobId, entry);
-  pdo.DataLength = static_cast<std::uint8_t>(pdo.DataLength - pdo.EntryBits[entry] / 8);
-  for (int k = entry; k + 1 < pdo.EntryCount; ++k) {
-    pdo.EntryBits[k] = pdo.EntryBits[k + 1];
-    pdo.EntrySubIndex[k] = pdo.EntrySubIndex[k + 1];
-    pdo.EntryIndexLo[k] = pdo.EntryIndexLo[k + 1];
-    pdo.EntryIndexHi[k] = pdo.EntryIndexHi[k + 1];
-  }
-  --pdo.EntryCount;
+  removeMappingEntry(pdo, entry);
 }
 
 void RecordingTarget::addPdoMessage(int board, int node, int slot, const QString &line) {

@@ -59,8 +59,8 @@ TEST_F(ReaderFixture, AFileIsReplayedAndSavesBackTheSame) {
   EXPECT_TRUE(called("activate 1 3"));
   EXPECT_TRUE(called("add node 1 5"));
   EXPECT_TRUE(called("install 1 5 rx 0x205"));
-  EXPECT_TRUE(called("append 0x205 -> 0/1"));
-  EXPECT_TRUE(called("append 0x205 -> 1/2"));
+  EXPECT_TRUE(called("append 0x205 -> DO/1"));
+  EXPECT_TRUE(called("append 0x205 -> AO/2"));
   EXPECT_TRUE(called("message 0x205 205 - 3 - 01  02  03   :x"));
   EXPECT_TRUE(called("timer 1 5 0x185 100"));
   EXPECT_TRUE(target.errors.empty());
@@ -132,11 +132,11 @@ TEST_F(ReaderFixture, ReceivePdosAreReconciledWithTheFile) {
       "     :202 - 2 - 00  80   :half\n");
   EXPECT_EQ(result.outcome, Outcome::Complete);
   EXPECT_FALSE(called("add node 0 7"));
-  EXPECT_TRUE(called("change 0x201 entry 1 -> 0/3"));
-  EXPECT_FALSE(called("change 0x201 entry 0 -> 0/1"));  // unchanged entries are left alone
-  EXPECT_TRUE(called("remove pdo 0 7 rx 0x207"));       // count 3 differed from 2
+  EXPECT_TRUE(called("change 0x201 entry 1 -> DO/3"));
+  EXPECT_FALSE(called("change 0x201 entry 0 -> DO/1"));  // unchanged entries are left alone
+  EXPECT_TRUE(called("remove pdo 0 7 rx 0x207"));        // count 3 differed from 2
   EXPECT_TRUE(called("install 0 7 rx 0x202"));
-  EXPECT_TRUE(called("append 0x202 -> 1/1"));
+  EXPECT_TRUE(called("append 0x202 -> AO/1"));
   EXPECT_TRUE(called("message 0x202 202 - 2 - 00  80   :half"));
   const NodeRecord &node = table->node(0, 7);
   const int s201 = NetworkTable::pdoSlotByCobId(node, PdoDirection::Rx, 0x201);
@@ -215,7 +215,7 @@ TEST_F(ReaderFixture, MessageLinesAreTakenEvenWithoutMappingEntries) {
   ASSERT_EQ(node.RxPdo[0].MsgList->count(), 2);
   EXPECT_EQ(node.RxPdo[0].MsgList->at(1), QStringLiteral("204 - 1 - 02   :b"));
   EXPECT_EQ(node.RxPdo[0].EntryCount, 0);
-  EXPECT_TRUE(called("change 0x304 entry 0 -> 0/2"));
+  EXPECT_TRUE(called("change 0x304 entry 0 -> DO/2"));
   EXPECT_EQ(node.RxPdo[1].MsgList->count(), 0);
 }
 

@@ -177,7 +177,9 @@ class Reader {
 
   std::optional<QString> take() {
     std::optional<QString> line = lines_.next();
-    if (line && lines_.number() % 256 == 0) target_.progress(lines_.number());
+    if (!line) return line;
+    target_.lineTaken(lines_.number());
+    if (lines_.number() % 256 == 0) target_.progress(lines_.number());
     return line;
   }
   // A line a section counts on; the end of the file ends the load normally.

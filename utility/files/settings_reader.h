@@ -29,6 +29,7 @@ struct SettingsLoadResult {
     BudgetUsed,   // the main loop's line budget ran out (ends silently)
     FormatError,  // an unknown record or an overlong line: "File load error!"
     NotANumber,   // a field did not convert: badText is the text
+    CannotOpen,   // the file could not be opened (never from readSettings)
   };
   Outcome outcome = Outcome::Complete;
   QString badText;

@@ -64,6 +64,8 @@ class SettingsTarget {
 
   // A record the reader changed by itself (data length, type, timer, count).
   virtual void recordChanged(int /*board*/, int /*node*/) {}
+  // Every line the reader takes, with its number (from 1).
+  virtual void lineTaken(int /*line*/) {}
   // Called every few hundred lines with the number of lines read so far, so
   // a window can keep painting and show progress.
   virtual void progress(int /*linesRead*/) {}

@@ -235,7 +235,3 @@ void THVX_Utility::BBtn_AboutClick() {
   aboutWindow_->show();
   aboutWindow_->raise();
 }
-
-void THVX_Utility::BBtn_SaveAllMessageClick() {}
-void THVX_Utility::BBtn_SaveClick() {}
-void THVX_Utility::BBtn_LoadClick() {}

@@ -100,10 +100,14 @@ class THVX_Utility : public QWidget {
   void BBtn_DIDOClick();
   void BBtn_AIAOClick();
   void BBtn_AboutClick();
-  // Settings files and the message export are not wired yet: they do nothing.
+  // Settings file and message export (file_buttons.cpp): each asks for a
+  // file through the dialog seam; a cancelled choice does nothing.
   void BBtn_SaveAllMessageClick();
   void BBtn_SaveClick();
   void BBtn_LoadClick();
+  // Replays a settings file with a progress window while it loads (also
+  // for --load at start-up).
+  void loadSettingsFile(const QString &path);
 
  private:
   void buildToolBar();

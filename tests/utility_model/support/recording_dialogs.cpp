@@ -21,12 +21,16 @@ bool RecordingDialogs::askYesNo(const QString &text, const QString &caption, QWi
   return answer;
 }
 
-QString RecordingDialogs::openFileName(QWidget *, const QString &) {
-  return {};
+QString RecordingDialogs::openFileName(QWidget *, const QString &filter) {
+  fileFilters << filter;
+  if (fileAnswers.empty()) return {};
+  const QString answer = fileAnswers.front();
+  fileAnswers.pop_front();
+  return answer;
 }
 
-QString RecordingDialogs::saveFileName(QWidget *, const QString &) {
-  return {};
+QString RecordingDialogs::saveFileName(QWidget *owner, const QString &filter) {
+  return openFileName(owner, filter);
 }
 
 void RecordingDialogs::applicationError(const QString &text) {

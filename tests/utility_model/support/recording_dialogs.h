@@ -36,6 +36,10 @@ class RecordingDialogs : public hvx::Dialogs {
   std::vector<Shown> questions;
   QStringList applicationErrors;
   std::deque<bool> answers;
+  // Answers of the file choices in turn (none left: cancelled) and the
+  // filters they were asked with.
+  std::deque<QString> fileAnswers;
+  QStringList fileFilters;
 
  private:
   hvx::Dialogs *previous_ = nullptr;

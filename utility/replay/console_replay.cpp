@@ -1,0 +1,32 @@
+#include "replay/console_replay.h"
+
+namespace hvx {
+
+void ConsoleDialogs::message(const QString &text, const QString &caption, MessageIcon, QWidget *) {
+  if (caption == QLatin1String("Error") || caption == QLatin1String("Warning")) ++problems_;
+  std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+}
+
+bool ConsoleDialogs::askYesNo(const QString &text, const QString &caption, QWidget *) {
+  std::fprintf(stderr, "%s: %s (answered No)\n", qUtf8Printable(caption), qUtf8Printable(text));
+  return false;
+}
+
+QString ConsoleDialogs::openFileName(QWidget *, const QString &) {
+  return {};
+}
+QString ConsoleDialogs::saveFileName(QWidget *, const QString &) {
+  return {};
+}
+
+void ConsoleDialogs::applicationError(const QString &text) {
+  ++problems_;
+  std::fprintf(stderr, "Error: %s\n", qUtf8Printable(text));
+}
+
+void ConsoleReplay::done(const QString &what, bool ok) {
+  std::fprintf(out_, "line %d: %s %s\n", line_, ok ? "ok  " : "FAIL", qUtf8Printable(what));
+  std::fflush(out_);
+}
+
+}  // namespace hvx
