@@ -12,7 +12,7 @@ using namespace canopen;
 
 // How a command is served: the length its frame must have and whether it is
 // served before the master is started.
-struct MasterFirmware::CommandSpec {
+struct MasterFirmware::CommandEntry {
   static constexpr int kVariableLength = -1;  // the handler checks the length
   std::uint8_t code;
   int length;
@@ -20,9 +20,9 @@ struct MasterFirmware::CommandSpec {
   void (MasterFirmware::*handler)(const std::vector<std::uint8_t> &);
 };
 
-const MasterFirmware::CommandSpec *MasterFirmware::findCommand(std::uint8_t code) {
-  constexpr int kVariable = CommandSpec::kVariableLength;
-  static constexpr CommandSpec kCommands[] = {
+const MasterFirmware::CommandEntry *MasterFirmware::findCommand(std::uint8_t code) {
+  constexpr int kVariable = CommandEntry::kVariableLength;
+  static constexpr CommandEntry kCommands[] = {
       {kCmdFirmwareVersion, 1, true, &MasterFirmware::cmdVersion},
       {kCmdInitMaster, 2, true, &MasterFirmware::cmdInitMaster},
       {kCmdAddNode, 5, false, &MasterFirmware::cmdAddNode},
@@ -47,7 +47,7 @@ const MasterFirmware::CommandSpec *MasterFirmware::findCommand(std::uint8_t code
       {kCmdSyncList, 1, false, &MasterFirmware::cmdSyncList},
       {kCmdShutdownMaster, 1, true, &MasterFirmware::cmdShutdown},
   };
-  for (const CommandSpec &c : kCommands) {
+  for (const CommandEntry &c : kCommands) {
     if (c.code == code) return &c;
   }
   return nullptr;
@@ -112,15 +112,15 @@ void MasterFirmware::finish(Reply reply) {
 
 void MasterFirmware::execute(const std::vector<std::uint8_t> &f) {
   if (f.empty()) return finishStatus(kBadLength);
-  const CommandSpec *spec = findCommand(f[0]);
-  if (spec == nullptr) return finishStatus(kUnknownCommand);
-  if (spec->length != CommandSpec::kVariableLength &&
-      f.size() != static_cast<std::size_t>(spec->length)) {
+  const CommandEntry *command = findCommand(f[0]);
+  if (command == nullptr) return finishStatus(kUnknownCommand);
+  if (command->length != CommandEntry::kVariableLength &&
+      f.size() != static_cast<std::size_t>(command->length)) {
     // A shutdown gets no reply, not even to a malformed frame.
     return finish(f[0] == kCmdShutdownMaster ? Reply{} : Reply{kBadLength});
   }
-  if (!spec->beforeStart && !started_) return finishStatus(kMasterNotStarted);
-  (this->*spec->handler)(f);
+  if (!command->beforeStart && !started_) return finishStatus(kMasterNotStarted);
+  (this->*command->handler)(f);
 }
 
 void MasterFirmware::cmdVersion(const std::vector<std::uint8_t> &) {

@@ -66,8 +66,8 @@ class MasterFirmware : public can::CanStation {
   using StatusDone = std::function<void(std::uint8_t status)>;
 
   // Command queue.
-  struct CommandSpec;
-  static const CommandSpec *findCommand(std::uint8_t code);
+  struct CommandEntry;
+  static const CommandEntry *findCommand(std::uint8_t code);
   void pump();
   void execute(const std::vector<std::uint8_t> &f);
   void finish(Reply reply);
