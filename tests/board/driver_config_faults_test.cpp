@@ -59,11 +59,11 @@ TEST(DriverConfig, InitFaultsAndLateReplies) {
   EXPECT_EQ(length, 2);
 
   // While a command is under way every empty poll still takes its time, so a
-  // poll limit (a count) outlasts a late reply as it always did: 5 000 polls
-  // cover the 100 ms.
+  // poll limit (a count) outlasts a late reply as it always did: 50 000 polls
+  // of at least 40 us each cover the one-second delay.
   ASSERT_EQ(TERNOX_SendCmd(2, 1, &cmd, 1), 0);
   result = TERNOX_ERR_NO_REPLY;
-  for (int polls = 0; polls < 5000 && result != 0; ++polls)
+  for (int polls = 0; polls < 50000 && result != 0; ++polls)
     result = TERNOX_ReceiveCmd(2, 1, buffer, &length);
   EXPECT_EQ(result, 0);
   // Nothing is under way any more: nothing is pending.

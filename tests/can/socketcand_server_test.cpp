@@ -233,6 +233,9 @@ class SocketcandTimeLimitsTest : public SocketcandServerTest {
   void SetUp() override {
     SocketcandOptions options;  // default settle pause, handshake and lag limits
     options.clock = clock_.function();
+    // A small kernel send buffer, so a client that stops reading surely leaves
+    // elements queued in the server whatever the kernel's own sizing.
+    options.socketSendBuffer = 4096;
     startServer(options);
   }
   void advance(std::chrono::milliseconds by) {
