@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/hvx_application.h"
@@ -25,14 +26,17 @@ QString settingsFileToLoad(const QStringList &arguments) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // Before the application: help needs no display.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf(
+          "usage: HVX_Utility [--load FILE]\n"
+          "  --load FILE  replay the settings file FILE once the window is up\n");
+      return 0;
+    }
+  }
   hvx::HvxApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
-  if (arguments.contains(QStringLiteral("--help"))) {
-    std::printf(
-        "usage: HVX_Utility [--load FILE]\n"
-        "  --load FILE  replay the settings file FILE once the window is up\n");
-    return 0;
-  }
   const QString toLoad = settingsFileToLoad(arguments);
   std::unique_ptr<hvx::UtilityWindows> windows;
   try {
