@@ -109,10 +109,6 @@ int SettingsReplay::callPdoTxType(int board, int node, std::uint16_t cobId, std:
                                  cobId, type);
   note(where(board, node) + QString::asprintf(": PDO 0x%03X transmission type %02X", cobId, type),
        r == 0);
-  if (r == 0)
-    emit c_.pdoChanged(
-        board, node, PdoDirection::Tx,
-        NetworkTable::pdoSlotByCobId(c_.table().node(board, node), PdoDirection::Tx, cobId));
   return r;
 }
 
