@@ -116,12 +116,13 @@ Micros EventLoop::processStations() {
 
 void EventLoop::waitUntil(std::unique_lock<std::mutex> &lock, Micros next) {
   if (next == kNever) {
-    wake_.wait(lock);
+    wake_.wait(lock, [this] { return !tasks_.empty() || stopping_; });
     return;
   }
   Micros t = now();
-  if (next - t > kSpinBeforeTimer) {
-    // Sleep; a posted task wakes the loop early.
+  // Sleep; a posted task wakes the loop early. A spurious wake-up sleeps
+  // again, so a station is never called before the time it asked for.
+  while (next - t > kSpinBeforeTimer) {
     wake_.wait_for(lock, std::chrono::microseconds(next - kSpinBeforeTimer - t));
     if (!tasks_.empty() || stopping_) return;
     t = now();

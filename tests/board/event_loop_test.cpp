@@ -96,7 +96,7 @@ TEST(EventLoop, StationsAreCalledAtTheTimeTheyAskFor) {
   loop.runSync([&] { loop.addStation(&station); });
   // No tasks while it ticks: every call after the one that follows
   // addStation is the loop waking for the time the station asked for.
-  for (int i = 0; i < 2000 && station.ticks() < 3; ++i)
+  for (int i = 0; i < 20000 && station.ticks() < 3; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   loop.runSync([&] { loop.removeStation(&station); });
 
@@ -104,8 +104,9 @@ TEST(EventLoop, StationsAreCalledAtTheTimeTheyAskFor) {
   ASSERT_EQ(station.ticks(), 3);
   for (std::size_t i = 1; i < calls.size(); ++i)
     EXPECT_GE(calls[i].now, calls[i].askedFor) << "call " << i << " came early";
-  // One call after addStation, one per later tick; a spare for a spurious wake-up.
-  EXPECT_LE(calls.size(), 4u);
+  // One call after addStation and one per later tick: a spurious wake-up
+  // must not call the station early, nor an extra time.
+  EXPECT_EQ(calls.size(), 3u);
 }
 
 }  // namespace
