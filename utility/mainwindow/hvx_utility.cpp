@@ -91,6 +91,10 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
 
 THVX_Utility::~THVX_Utility() = default;
 
+QTableView *THVX_Utility::boardEmcyView(int switchNo) const {
+  return EMCY->boardList(switchNo);
+}
+
 void THVX_Utility::followCommissioning() {
   NetworkTree *tree = Tree_Network;
   connect(&c_, &Commissioning::boardOnline, this, [this, tree](int board) {
@@ -191,8 +195,7 @@ void THVX_Utility::buildPanels() {
 
 void THVX_Utility::createEmcyLists() {
   for (const DetectedBoard &b : c_.detectedBoards()) {
-    emcyViews_[b.switchNo] = EMCY->createBoardList(b.index, &emcyModels_[b.switchNo]);
-    emcyModels_[b.switchNo]->setList(table_.board(b.switchNo).EmcyList.get());
+    EMCY->addBoardList(b.switchNo, b.index, table_.board(b.switchNo).EmcyList.get());
   }
 }
 

@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QWidget>
-#include <array>
 #include <memory>
 
 #include "model/network_table.h"
@@ -38,7 +37,6 @@ class Pag_PDOSDO;
 namespace hvx {
 class Commissioning;
 class NetworkTree;
-class TextListModel;
 }  // namespace hvx
 
 class THVX_Utility : public QWidget {
@@ -58,7 +56,7 @@ class THVX_Utility : public QWidget {
   // Start look: background picture and waiting text shown or hidden.
   void setStartLook(bool shown);
   // The view of the board's EMCY list (null for a board that was not detected).
-  QTableView *boardEmcyView(int switchNo) const { return emcyViews_[switchNo]; }
+  QTableView *boardEmcyView(int switchNo) const;
 
   hvx::NetworkTree *Tree_Network;
   QWidget *CoolBar1;
@@ -132,9 +130,6 @@ class THVX_Utility : public QWidget {
   hvx::NetworkTable &table_;
   hvx::Selection &selection_;
   hvx::Commissioning &c_;
-  std::array<QTableView *, hvx::kBoardCount> emcyViews_{};
-  std::array<hvx::TextListModel *, hvx::kBoardCount> emcyModels_{};
-  int shownEmcyBoard_ = -1;
 
   QWidget *boardWindow_ = nullptr;
   QWidget *nodeWindow_ = nullptr;

@@ -6,7 +6,9 @@
 #include "commissioning/sync_emcy_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
+#include "model/text_list_model.h"
 
 using namespace hvx;
 
@@ -20,11 +22,27 @@ Grp_EMCY::Grp_EMCY(QWidget *parent, const Context &context)
   connect(BBtn_ClearBoardEMCY, &QPushButton::clicked, this, &Grp_EMCY::BBtn_ClearBoardEMCYClick);
 }
 
-QTableView *Grp_EMCY::createBoardList(int detectionIndex, TextListModel **model) {
+void Grp_EMCY::addBoardList(int switchNo, int detectionIndex, TextList *list) {
+  if (!NetworkTable::validBoard(switchNo)) return;
+  TextListModel *model = nullptr;
   QTableView *view = makeLineView(this, QString::asprintf("List_BoardEMCY%02d", detectionIndex),
-                                  QRect(8, 16, 377, 169), model, true, listFont());
+                                  QRect(8, 16, 377, 169), &model, true, listFont());
+  model->setList(list);
   view->hide();
-  return view;
+  boardLists_[switchNo] = view;
+}
+
+QTableView *Grp_EMCY::boardList(int switchNo) const {
+  return NetworkTable::validBoard(switchNo) ? boardLists_[switchNo] : nullptr;
+}
+
+void Grp_EMCY::showBoard(int board) {
+  if (QTableView *shown = boardList(shownBoard_)) shown->hide();
+  setTitle(boardEmcyCaption(board));
+  if (QTableView *view = boardList(board)) {
+    view->show();
+    shownBoard_ = board;
+  }
 }
 
 void Grp_EMCY::BBtn_ClearBoardEMCYClick() {

@@ -4,14 +4,16 @@
 #define HVX_UTILITY_PANELS_GRP_EMCY_H
 
 #include <QGroupBox>
+#include <array>
 
 #include "common/context.h"
+#include "model/network_table.h"
 
 class QTableView;
 class QPushButton;
 
 namespace hvx {
-class TextListModel;
+class TextList;
 }
 
 class Grp_EMCY : public QGroupBox {
@@ -19,8 +21,13 @@ class Grp_EMCY : public QGroupBox {
  public:
   Grp_EMCY(QWidget *parent, const hvx::Context &context);
 
-  // Creates the hidden list "List_BoardEMCY%02d" (numbered by detection index).
-  QTableView *createBoardList(int detectionIndex, hvx::TextListModel **model);
+  // Creates the hidden view "List_BoardEMCY%02d" (numbered by detection
+  // index) of a detected board's EMCY list.
+  void addBoardList(int switchNo, int detectionIndex, hvx::TextList *list);
+  // The view of the board's EMCY list (null for a board that was not detected).
+  QTableView *boardList(int switchNo) const;
+  // Shows the board's list, hiding the one shown before.
+  void showBoard(int board);
 
   QPushButton *BBtn_ClearBoardEMCY;
 
@@ -30,6 +37,8 @@ class Grp_EMCY : public QGroupBox {
 
  private:
   hvx::Context ctx_;
+  std::array<QTableView *, hvx::kBoardCount> boardLists_{};
+  int shownBoard_ = -1;
 };
 
 #endif

@@ -9,6 +9,8 @@
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "model/line_view.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 
@@ -54,6 +56,20 @@ Grp_NodeRx::Grp_NodeRx(QWidget *parent, const Context &context)
   connect(MsgView, &QTableView::doubleClicked, this, &Grp_NodeRx::BBtn_NodeRxSendClick);
   connect(BBtn_ClearNodeRxList, &QPushButton::clicked, this,
           &Grp_NodeRx::BBtn_ClearNodeRxListClick);
+}
+
+void Grp_NodeRx::showNode(int board, int node) {
+  setTitle(rxListCaption(node));
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  NodeRecord &record = ctx_.table.node(board, node);
+  MsgModel->setList(record.RxMsgList.get());
+  HistoryModel->setList(record.RxHistoryList.get());
+}
+
+void Grp_NodeRx::showFolder(int board, int node) {
+  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+    NetworkTable::gatherRxMessages(ctx_.table.node(board, node));
+  showNode(board, node);
 }
 
 void Grp_NodeRx::BBtn_NodeRxSendClick() {

@@ -7,7 +7,10 @@
 #include "commissioning/pdo_message_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
+#include "model/text_list_model.h"
 
 using namespace hvx;
 
@@ -34,6 +37,12 @@ Grp_NodeTx::Grp_NodeTx(QWidget *parent, const Context &context)
 
   connect(BBtn_ClearNodeTxList, &QPushButton::clicked, this,
           &Grp_NodeTx::BBtn_ClearNodeTxListClick);
+}
+
+void Grp_NodeTx::showNode(int board, int node) {
+  setTitle(txListCaption(node));
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  MsgModel->setList(ctx_.table.node(board, node).TxMsgList.get());
 }
 
 void Grp_NodeTx::BBtn_ClearNodeTxListClick() {

@@ -7,6 +7,8 @@
 #include "commissioning/pdo_message_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 
@@ -35,6 +37,17 @@ Grp_TxData::Grp_TxData(QWidget *parent, const Context &context)
 
   connect(BBtn_RtrSend, &QPushButton::clicked, this, &Grp_TxData::BBtn_RtrSendClick);
   connect(BBtn_ClearTxData, &QPushButton::clicked, this, &Grp_TxData::BBtn_ClearTxDataClick);
+}
+
+void Grp_TxData::showPdo(int board, int node, int slot) {
+  MsgModel->setList(nullptr);
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node) || slot < 0 ||
+      slot >= kPdoSlotCount)
+    return;
+  const PdoRecord &pdo = ctx_.table.node(board, node).TxPdo[slot];
+  if (!pdo.used()) return;
+  MsgModel->setList(pdo.MsgList.get());
+  setTitle(txPdoCaption(pdo.CobId));
 }
 
 void Grp_TxData::BBtn_RtrSendClick() {

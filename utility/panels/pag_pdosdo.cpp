@@ -12,6 +12,8 @@
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
 #include "model/line_view.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list.h"
 #include "model/text_list_model.h"
@@ -208,6 +210,12 @@ void Grp_RxSDO::BBtn_SDOSendClick() {
   if (request->len != 0) Edit_SDOData->setText(sdo::dataAsSent(request->bytes));
 }
 
+void Grp_RxSDO::showNode(int board, int node) {
+  setTitle(rxSdoCaption(node));
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  SdoModel->setList(ctx_.table.node(board, node).SdoList.get());
+}
+
 Grp_TxSDO::Grp_TxSDO(QWidget *parent, const Context &context)
     : QGroupBox(QStringLiteral("Response List - Node 1"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_TxSDO"));
@@ -228,6 +236,12 @@ Grp_TxSDO::Grp_TxSDO(QWidget *parent, const Context &context)
   connect(BBtn_ClearTxSDO, &QPushButton::clicked, this, &Grp_TxSDO::BBtn_ClearTxSDOClick);
 }
 
+void Grp_TxSDO::showNode(int board, int node) {
+  setTitle(responseListCaption(node));
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  ResponseModel->setList(ctx_.table.node(board, node).SdoResponseList.get());
+}
+
 void Grp_TxSDO::BBtn_ClearTxSDOClick() {
   SdoOperations(ctx_.commissioning).clearResponses(ctx_.selection.board(), ctx_.selection.node());
 }
@@ -244,4 +258,9 @@ Pag_PDOSDO::Pag_PDOSDO(QWidget *parent, const Context &context)
   addTab(PdoPage, QStringLiteral("PDO Communication (Hex)"));
   RxSDO = new Grp_RxSDO(SdoPage, context);
   TxSDO = new Grp_TxSDO(SdoPage, context);
+}
+
+void Pag_PDOSDO::showNode(int board, int node) {
+  RxSDO->showNode(board, node);
+  TxSDO->showNode(board, node);
 }

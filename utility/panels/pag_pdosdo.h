@@ -29,6 +29,9 @@ class Grp_RxSDO : public QGroupBox {
  public:
   Grp_RxSDO(QWidget *parent, const hvx::Context &context);
 
+  // Shows the node's request list under its caption.
+  void showNode(int board, int node);
+
   QLineEdit *Edit_Index;
   QLineEdit *Edit_SubIndex;
   QLineEdit *Edit_SDOLen;
@@ -89,6 +92,9 @@ class Grp_TxSDO : public QGroupBox {
  public:
   Grp_TxSDO(QWidget *parent, const hvx::Context &context);
 
+  // Shows the node's response list under its caption.
+  void showNode(int board, int node);
+
   QTableView *ResponseView;  // the node's response list
   hvx::TextListModel *ResponseModel;
   QPushButton *BBtn_ClearTxSDO;
@@ -104,6 +110,9 @@ class Pag_PDOSDO : public QTabWidget {
   Q_OBJECT
  public:
   Pag_PDOSDO(QWidget *parent, const hvx::Context &context);
+
+  // Shows the node's SDO lists (the active page stays as the user chose it).
+  void showNode(int board, int node);
 
   QWidget *SdoPage;  // "SDO Communication (Hex)"
   QWidget *PdoPage;  // "PDO Communication (Hex)"
