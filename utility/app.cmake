@@ -10,6 +10,7 @@ add_library(hvx_utility_ui STATIC
   app/utility_windows.cpp
   art/art.cpp
   boardconfig/sub_boardconfig.cpp
+  common/column_headings.cpp
   common/list_selection.cpp
   common/node_chooser.cpp
   common/refresh_timers.cpp

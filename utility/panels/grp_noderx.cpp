@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "commissioning/pdo_message_operations.h"
+#include "common/column_headings.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
@@ -35,16 +36,16 @@ Grp_NodeRx::Grp_NodeRx(QWidget *parent, const Context &context)
   for (int i = 0; i < 8; ++i)
     listHeadings.append({QString::asprintf("D%d", i), 10 + 4 * i});
   listHeadings.append({QStringLiteral("Describation"), 44});
-  makeColumnHeadings(Pag_NodeRxList, listFont(), 2, 2, listHeadings);
   MsgView = makeLineView(Pag_NodeRxList, QStringLiteral("List_NodeRxMsg"), QRect(2, 18, 367, 84),
                          &MsgModel, false, listFont());
+  new ColumnHeadings(MsgView, listHeadings);
 
   QList<QPair<QString, int>> historyHeadings{{QStringLiteral("Cnt"), 0}, {QStringLiteral("Id"), 7}};
   for (int i = 0; i < 8; ++i)
     historyHeadings.append({QString::number(i), 13 + 3 * i});
-  makeColumnHeadings(Pag_NodeRxHistory, listFont(), 2, 2, historyHeadings);
   HistoryView = makeLineView(Pag_NodeRxHistory, QStringLiteral("List_NodeRxHistory"),
                              QRect(2, 18, 367, 84), &HistoryModel, true, listFont());
+  new ColumnHeadings(HistoryView, historyHeadings);
 
   BBtn_NodeRxSend = makeButton(this, QStringLiteral("BBtn_NodeRxSend"), QStringLiteral("Send"),
                                QStringLiteral("Send message"), QRect(232, 154, 73, 25));

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "commissioning/pdo_message_operations.h"
+#include "common/column_headings.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
 #include "model/network_table.h"
@@ -30,9 +31,9 @@ Grp_TxData::Grp_TxData(QWidget *parent, const Context &context)
   QList<QPair<QString, int>> headings{{QStringLiteral("TimeStamp (sec)"), 0}};
   for (int i = 0; i < 8; ++i)
     headings.append({QString::asprintf("D%d", i), 21 + 5 * i});
-  makeColumnHeadings(this, wideListFont(), 8, 46, headings);
   MsgView = makeLineView(this, QStringLiteral("List_PdoTxMsg"), QRect(8, 62, 377, 115), &MsgModel,
                          true, wideListFont());
+  new ColumnHeadings(MsgView, headings);
   bindCountDisplay(MsgModel, CountEdit);
 
   connect(BBtn_RtrSend, &QPushButton::clicked, this, &Grp_TxData::BBtn_RtrSendClick);
