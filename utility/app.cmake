@@ -11,11 +11,13 @@ add_library(hvx_utility_ui STATIC
   art/art.cpp
   boardconfig/sub_boardconfig.cpp
   common/column_headings.cpp
+  common/design_layout.cpp
   common/list_selection.cpp
   common/node_chooser.cpp
   common/refresh_timers.cpp
   common/text_view.cpp
   common/widgets.cpp
+  common/window_placement.cpp
   dialogs/qt_dialogs.cpp
   dido/lamp.cpp
   dido/lamp_group.cpp

@@ -14,6 +14,9 @@
 #include "model/selection.h"
 
 class QLabel;
+class QSettings;
+class QSplitter;
+class QVBoxLayout;
 class QTableView;
 class QTimer;
 class QToolBar;
@@ -53,11 +56,20 @@ class THVX_Utility : public QWidget {
 
   hvx::NetworkTree *tree() { return Tree_Network; }
 
+  // Window size and the tree's share of the width, kept between runs.
+  void saveLayout(QSettings &settings) const;
+  void restoreLayout(const QSettings &settings);
+
   // Start look: background picture and waiting text shown or hidden.
   void setStartLook(bool shown);
   // The view of the board's EMCY list (null for a board that was not detected).
   QTableView *boardEmcyView(int switchNo) const;
 
+  // Column of the window: tool bar, then the splitter (a status line may
+  // be added below it).
+  QVBoxLayout *Layout_Main;
+  QSplitter *Split_Main;  // Tree_Network | Panel_Area
+  QWidget *Panel_Area;    // the panels, growing with the window
   hvx::NetworkTree *Tree_Network;
   QWidget *CoolBar1;
   QToolBar *ToolBar1;
@@ -113,6 +125,12 @@ class THVX_Utility : public QWidget {
   void createEmcyLists();
   void followCommissioning();
   void hideAllPanels();
+  QList<QWidget *> panels() const;
+  // Puts Grp_NodeRx (at rxAt) and Grp_NodeTx onto parent: the panels' area
+  // or the node page.
+  void placeNodeLists(QWidget *parent, const QPoint &rxAt);
+  // Shows a secondary window; one not on screen yet opens beside this one.
+  void showBeside(QWidget *window);
 
   void boardSetter(int board);
   void nodeSetter(int node);

@@ -27,10 +27,7 @@ NodeRecord &THVX_Utility::currentNode() {
 
 void THVX_Utility::OnTreeClick() {
   hideAllPanels();
-  if (NodeRx->parentWidget() != this) NodeRx->setParent(this);
-  if (NodeTx->parentWidget() != this) NodeTx->setParent(this);
-  NodeRx->move(208, 280);
-  NodeTx->move(208, 280);
+  placeNodeLists(Panel_Area, QPoint(3, 216));
   NodeRx->hide();
   NodeTx->hide();
 
@@ -97,10 +94,7 @@ void THVX_Utility::showNodeView() {
   PDOSDO->showNode(board, node);
   PDOSDO->show();
   // The node's message panels sit on the page control's PDO page.
-  NodeRx->setParent(PDOSDO->PdoPage);
-  NodeTx->setParent(PDOSDO->PdoPage);
-  NodeRx->move(0, 0);
-  NodeTx->move(0, 185);
+  placeNodeLists(PDOSDO->PdoPage, QPoint(0, 0));
   NodeRx->show();
   NodeTx->show();
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 
 #include "commissioning/sdo_operations.h"
@@ -17,6 +18,7 @@
 #include "model/selection.h"
 #include "model/text_list.h"
 #include "model/text_list_model.h"
+#include "model/tree_labels.h"
 
 using namespace hvx;
 
@@ -258,9 +260,31 @@ Pag_PDOSDO::Pag_PDOSDO(QWidget *parent, const Context &context)
   addTab(PdoPage, QStringLiteral("PDO Communication (Hex)"));
   RxSDO = new Grp_RxSDO(SdoPage, context);
   TxSDO = new Grp_TxSDO(SdoPage, context);
+  Lab_NodeName = new QLabel(this);
+  Lab_NodeName->setObjectName(QStringLiteral("Lab_NodeName"));
+  Lab_NodeName->setContentsMargins(6, 0, 6, 0);
+  setCornerWidget(Lab_NodeName, Qt::TopRightCorner);
+}
+
+void Pag_PDOSDO::resizeEvent(QResizeEvent *event) {
+  QTabWidget::resizeEvent(event);
+  showNodeName();
+}
+
+void Pag_PDOSDO::showNodeName() {
+  // The room right of the tabs, less the label's margins.
+  const int room = width() - tabBar()->sizeHint().width() - 12 - 4;
+  Lab_NodeName->setText(
+      Lab_NodeName->fontMetrics().elidedText(nodeName_, Qt::ElideRight, std::max(0, room)));
+  Lab_NodeName->setToolTip(nodeName_);
+  Lab_NodeName->setFixedWidth(std::max(0, room) + 12);
 }
 
 void Pag_PDOSDO::showNode(int board, int node) {
   RxSDO->showNode(board, node);
   TxSDO->showNode(board, node);
+  nodeName_.clear();
+  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+    nodeName_ = nodeItemLabel(node, ctx_.table.node(board, node));
+  showNodeName();
 }

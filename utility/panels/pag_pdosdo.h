@@ -16,6 +16,7 @@
 #include "common/context.h"
 #include "model/sdo_lines.h"
 
+class QLabel;
 class QLineEdit;
 class QTableView;
 class QPushButton;
@@ -118,8 +119,17 @@ class Pag_PDOSDO : public QTabWidget {
   QWidget *PdoPage;  // "PDO Communication (Hex)"
   Grp_RxSDO *RxSDO;
   Grp_TxSDO *TxSDO;
+  // Beside the page tabs: the node's tree label with its full device name
+  // (shortened to the room there; whole in its tooltip).
+  QLabel *Lab_NodeName;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
+  void showNodeName();
+
+  QString nodeName_;
   hvx::Context ctx_;
 };
 
