@@ -226,6 +226,11 @@ TEST(EdsReader, RefusesWhatIsNotAFileAndTooManyEntries) {
   EXPECT_EQ(readEdsFile(HVX_EDS_TEST_DATA).error, "'" HVX_EDS_TEST_DATA "' is not a readable file");
   EXPECT_FALSE(readEdsFile(std::string(HVX_EDS_TEST_DATA) + "/missing.eds").ok);
 
+  std::string keys = "[FileInfo]\n";
+  for (std::size_t i = 0; i <= kMaxKeys; ++i)
+    keys += "k" + std::to_string(i) + "=1\n";
+  EXPECT_EQ(readEds(keys).error, "line 300002: more than 300000 key=value lines");
+
   // 500 compact arrays of 254 entries: a small file that would expand past the limit.
   std::string many = edited({{7, "SupportedObjects=502"}});
   for (int i = 0; i < 500; ++i) {

@@ -93,6 +93,7 @@ Sections splitSections(std::string_view text) {
   Sections sections;
   Section *current = nullptr;
   std::size_t pos = 0;
+  std::size_t keyCount = 0;
   int lineNo = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -144,6 +145,8 @@ Sections splitSections(std::string_view text) {
     if (current->keys.count(key)) {
       fail(lineNo, "key " + shown(name) + " appears twice in [" + current->name + "]");
     }
+    if (++keyCount > kMaxKeys)
+      fail(lineNo, "more than " + std::to_string(kMaxKeys) + " key=value lines");
     current->keys[key] = Key{std::string(name), std::string(trim(line.substr(eq + 1))), lineNo};
   }
   return sections;

@@ -16,8 +16,9 @@
 namespace hvx::eds {
 
 inline constexpr std::size_t kMaxLineLength = 4096;
-inline constexpr std::size_t kMaxFileSize = 8u << 20;
+inline constexpr std::size_t kMaxFileSize = 4u << 20;
 inline constexpr std::size_t kMaxSections = 70000;
+inline constexpr std::size_t kMaxKeys = 300000;  // key=value lines in all
 inline constexpr std::size_t kMaxEntries = 100000;
 
 struct ReadOptions {
