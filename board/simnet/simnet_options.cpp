@@ -49,6 +49,12 @@ ParsedOptions parseOptions(const std::vector<std::string> &args) {
       r.options.eds = SimnetOptions::EdsRequest{static_cast<std::uint8_t>(board),
                                                 static_cast<std::uint8_t>(node)};
       i += 2;
+    } else if (a == "--trace") {
+      if (i + 1 == args.size() || args[i + 1].empty()) {
+        r.error = "--trace needs a directory";
+        return r;
+      }
+      r.options.traceDir = args[++i];
     } else if (!a.empty() && a[0] == '-') {
       r.error = "unknown option '" + a + "'";
       return r;

@@ -16,6 +16,12 @@ TEST(SimnetOptions, AcceptedForms) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.configPath, "net.conf");
   EXPECT_EQ(r.options.basePort, 0);
+  EXPECT_FALSE(r.options.traceDir);
+
+  r = parseOptions({"--trace", "/tmp/traces", "net.conf"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.options.traceDir, "/tmp/traces");
+  EXPECT_EQ(r.options.configPath, "net.conf");
 
   r = parseOptions({"--base-port", "65535", "--help"});
   ASSERT_TRUE(r.ok) << r.error;
@@ -33,10 +39,13 @@ TEST(SimnetOptions, AcceptedForms) {
 
 TEST(SimnetOptions, RefusedForms) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--base-port"},         {"--base-port", "65536"}, {"--base-port", "-1"},
-      {"--base-port", "12ab"}, {"--base-port", ""},      {"--verbose"},
-      {"a.conf", "b.conf"},    {"--eds", "5"},           {"--eds", "16", "1"},
-      {"--eds", "5", "0"},     {"--eds", "5", "128"},    {"--eds", "x", "1"},
+      {"--base-port"},       {"--base-port", "65536"},
+      {"--base-port", "-1"}, {"--base-port", "12ab"},
+      {"--base-port", ""},   {"--verbose"},
+      {"a.conf", "b.conf"},  {"--trace"},
+      {"--trace", ""},       {"--eds", "5"},
+      {"--eds", "16", "1"},  {"--eds", "5", "0"},
+      {"--eds", "5", "128"}, {"--eds", "x", "1"},
   };
   for (const auto &args : bad) {
     const auto r = parseOptions(args);
