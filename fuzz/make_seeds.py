@@ -41,6 +41,7 @@ for name, path in [("default.conf", "docs/default-network.conf"),
 write("board_config", "example.conf", b"""board 3
   timing instant
   socketcand 127.0.0.1:29600
+  trace /tmp/board03.log
   node 10
     kind mixed
     name Test rig I/O
