@@ -211,9 +211,9 @@ void TextList::insertRow(int row, Entry entry) {
 
 void TextList::insertRecordRow(int row, std::uint32_t index) {
   notifyInsert(row, false);
-  // Grow by half, not double: the rows are most of what a received message
+  // Grow by a quarter, not double: the rows are most of what a received message
   // costs besides its record.
-  if (rows_.size() == rows_.capacity()) rows_.reserve(rows_.size() + rows_.size() / 2 + 64);
+  if (rows_.size() == rows_.capacity()) rows_.reserve(rows_.size() + rows_.size() / 4 + 64);
   rows_.insert(rows_.begin() + row, index | kRecordRow);
   ++recordRows_;
   store_->retain();
