@@ -13,6 +13,7 @@ add_library(hvx_utility_ui STATIC
   common/list_selection.cpp
   common/node_chooser.cpp
   common/refresh_timers.cpp
+  common/emcy_view.cpp
   common/text_view.cpp
   common/widgets.cpp
   dialogs/qt_dialogs.cpp

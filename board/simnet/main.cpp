@@ -64,8 +64,9 @@ int main(int argc, char **argv) {
 
   hvx::simnet::SimulatedNetwork network;
   std::string error;
-  if (!network.start(config.network, parsed.options.basePort, error)) {
-    std::cerr << "hvx_simnet: " << error << "\n";
+  if (!network.start(config.network, parsed.options.basePort, error,
+                     parsed.options.traceDir.value_or(std::string()))) {
+    std::cerr << "hvx_simnet: " << hvx::config::printable(error, 400) << "\n";
     return 1;
   }
   std::cout << "hvx_simnet: " << source << "\n";
@@ -75,6 +76,10 @@ int main(int argc, char **argv) {
   for (const auto &s : network.served()) {
     std::cout << "board " << int(s.switchNo) << ": socketcand " << s.endpoint << " ("
               << nodeList(s.nodes) << ")\n";
+    if (!s.trace.empty()) {
+      std::cout << "board " << int(s.switchNo) << ": trace " << hvx::config::printable(s.trace, 400)
+                << "\n";
+    }
   }
   if (network.served().empty()) {
     std::cout << "hvx_simnet: no virtual bus to serve\n";

@@ -23,6 +23,12 @@ ParsedOptions parseOptions(const std::vector<std::string> &args) {
         return r;
       }
       r.options.basePort = static_cast<std::uint16_t>(port);
+    } else if (a == "--trace") {
+      if (i + 1 == args.size() || args[i + 1].empty()) {
+        r.error = "--trace needs a directory";
+        return r;
+      }
+      r.options.traceDir = args[++i];
     } else if (!a.empty() && a[0] == '-') {
       r.error = "unknown option '" + a + "'";
       return r;

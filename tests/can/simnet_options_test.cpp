@@ -16,6 +16,12 @@ TEST(SimnetOptions, AcceptedForms) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.configPath, "net.conf");
   EXPECT_EQ(r.options.basePort, 0);
+  EXPECT_FALSE(r.options.traceDir);
+
+  r = parseOptions({"--trace", "/tmp/traces", "net.conf"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.options.traceDir, "/tmp/traces");
+  EXPECT_EQ(r.options.configPath, "net.conf");
 
   r = parseOptions({"--base-port", "65535", "--help"});
   ASSERT_TRUE(r.ok) << r.error;
@@ -25,9 +31,11 @@ TEST(SimnetOptions, AcceptedForms) {
 
 TEST(SimnetOptions, RefusedForms) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--base-port"},         {"--base-port", "65536"}, {"--base-port", "-1"},
-      {"--base-port", "12ab"}, {"--base-port", ""},      {"--verbose"},
-      {"a.conf", "b.conf"},
+      {"--base-port"},       {"--base-port", "65536"},
+      {"--base-port", "-1"}, {"--base-port", "12ab"},
+      {"--base-port", ""},   {"--verbose"},
+      {"a.conf", "b.conf"},  {"--trace"},
+      {"--trace", ""},
   };
   for (const auto &args : bad) {
     const auto r = parseOptions(args);

@@ -89,7 +89,7 @@ class THVX_Utility : public QWidget {
   void OnTreeClick();
   // Refresh of the current node after a Yes/No question.
   void OnDblTreeClick();
-  // A right-button press selected an item without running the handler.
+  // A right-button press selected the item under it (the panels followed).
   void OnMouseRightDown();
   // EMCY collection: every active board's waiting messages into the boards'
   // and nodes' lists; runs every 500 ms while a board is on line.
