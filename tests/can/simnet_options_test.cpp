@@ -27,6 +27,14 @@ TEST(SimnetOptions, AcceptedForms) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.basePort, 65535);
   EXPECT_TRUE(r.options.help);
+  EXPECT_FALSE(r.options.eds);
+
+  r = parseOptions({"--eds", "5", "127", "net.conf"});
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.options.eds);
+  EXPECT_EQ(r.options.eds->board, 5);
+  EXPECT_EQ(r.options.eds->node, 127);
+  EXPECT_EQ(r.options.configPath, "net.conf");
 }
 
 TEST(SimnetOptions, RefusedForms) {
@@ -35,7 +43,9 @@ TEST(SimnetOptions, RefusedForms) {
       {"--base-port", "-1"}, {"--base-port", "12ab"},
       {"--base-port", ""},   {"--verbose"},
       {"a.conf", "b.conf"},  {"--trace"},
-      {"--trace", ""},
+      {"--trace", ""},       {"--eds", "5"},
+      {"--eds", "16", "1"},  {"--eds", "5", "0"},
+      {"--eds", "5", "128"}, {"--eds", "x", "1"},
   };
   for (const auto &args : bad) {
     const auto r = parseOptions(args);

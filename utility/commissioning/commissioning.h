@@ -28,6 +28,7 @@
 
 namespace hvx {
 
+class NodeDescriptions;
 class TReceiveThread;
 
 // A board found at start-up: its detection index and switch number.
@@ -57,6 +58,8 @@ class Commissioning : public QObject {
   const QList<DetectedBoard> &detectedBoards() const { return detected_; }
   // The board's receive worker; null for a board that was not detected.
   TReceiveThread *receiveWorker(int board) const;
+  // The nodes' device descriptions (description_operations.h).
+  NodeDescriptions &descriptions() { return *descriptions_; }
 
  signals:
   // Board brought on line / taken off line (table already changed).
@@ -86,6 +89,7 @@ class Commissioning : public QObject {
   int boardCount_ = 0;
   QList<DetectedBoard> detected_;
   std::array<std::unique_ptr<TReceiveThread>, kBoardCount> workers_;
+  std::unique_ptr<NodeDescriptions> descriptions_;
 };
 
 }  // namespace hvx
