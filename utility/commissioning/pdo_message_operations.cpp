@@ -2,6 +2,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "HALVEX.h"
 #include "commissioning/commissioning.h"
 #include "dialogs/conversion.h"
@@ -9,6 +13,7 @@
 #include "model/line_format.h"
 #include "model/list_extent.h"
 #include "model/network_table.h"
+#include "model/receive_poll.h"
 #include "model/rx_history.h"
 
 namespace hvx {
@@ -172,9 +177,14 @@ bool PdoMessageOperations::remoteRequest(int board, int nodeId, int slot) {
     showError(QStringLiteral("Remote PDO data failure"), r);
     return false;
   }
-  pdo->MsgList->add(formatTxPdoLine(high, low, length, data));
-  NodeRecord &node = c_.table().node(board, nodeId);
-  if (node.TxMsgList) node.TxMsgList->add(formatTxNodeLine(high, low, pdo->CobId, length, data));
+  ReceivedMessage message;
+  message.timeHigh = high;
+  message.timeLow = low;
+  message.cobId = pdo->CobId;
+  message.length = length;
+  std::copy(std::begin(data), std::end(data), std::begin(message.data));
+  std::optional<std::uint32_t> index;
+  fileReceivedMessage(c_.table().node(board, nodeId), *pdo, message, index);
   return true;
 }
 
