@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "HALVEX.h"
+#include "free_port.h"
 #include "soak_probe.h"
 
 namespace {
@@ -72,18 +73,6 @@ bool parse(int argc, char **argv, Options &o) {
   }
   return argc % 2 == 1 && o.minutes > 0 && o.reportSeconds > 0 && o.boards >= 1 && o.boards <= 16 &&
          o.nodes >= 1 && o.nodes <= 100 && o.baudCode >= 0 && o.baudCode <= 7 && o.changeMs >= 1;
-}
-
-std::uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
 }
 
 // The inverse of the ramp: the slaves' first analogue input is
@@ -247,7 +236,7 @@ int main(int argc, char **argv) {
   }
   std::vector<std::uint16_t> ports;
   for (int b = 0; b < o.boards; ++b)
-    ports.push_back(freePort());
+    ports.push_back(hvx::testing::freePort());
   const std::string config = writeConfig(o, ports);
   ::setenv("TERNOX_CONFIG", config.c_str(), 1);
 

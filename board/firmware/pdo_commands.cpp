@@ -297,7 +297,15 @@ void MasterFirmware::cmdChangePdoCobId(const std::vector<std::uint8_t> &f) {
         return sdoWrite32(node, commIndex, kPdoCobIdSub, oldCobId,
                           [=, this](std::uint8_t) { finishStatus(s); });
       }
-      sdoWrite32(node, commIndex, kPdoCobIdSub, newCobId, update);
+      sdoWrite32(node, commIndex, kPdoCobIdSub, newCobId, [=, this](std::uint8_t s) {
+        if (s == kOk) return update(s);
+        // Refused when made valid: the old COB-ID goes back, valid, so the PDO
+        // keeps working as the table still describes it.
+        sdoWrite32(node, commIndex, kPdoCobIdSub, oldCobId | kPdoInvalid, [=, this](std::uint8_t) {
+          sdoWrite32(node, commIndex, kPdoCobIdSub, oldCobId,
+                     [=, this](std::uint8_t) { finishStatus(s); });
+        });
+      });
     });
   });
 }

@@ -310,6 +310,16 @@ TEST_F(PdoCommandTest, TxTypeCobIdChangeAndRemoval) {
   EXPECT_EQ((*info)[8], 0);  // no transmit PDO left
 }
 
+TEST_F(PdoCommandTest, CobIdRefusedWhenMadeValidPutsTheOldOneBack) {
+  onLoop([&] { return slave_->refusedValues[{{0x1800, 1}, 0x1C1}] = 0x06090030; });
+  EXPECT_EQ(status(cat({{18, 1}, le16(0x181), le16(0x1C1)})), firmware::kSlaveAborted);
+  EXPECT_EQ(writes(), (std::vector{w32(0x1800, 1, 0x80000181), w32(0x1800, 1, 0x800001C1),
+                                   w32(0x1800, 1, 0x80000181), w32(0x1800, 1, 0x181)}));
+  auto index = exchange(cat({{17, 1}, le16(0x181)}));
+  ASSERT_TRUE(index);
+  EXPECT_EQ(*index, le16(0x1800));
+}
+
 TEST_F(PdoCommandTest, NodeIsLearntAgainAfterItsBootUp) {
   // The slave's PDOs change behind the master's back, then the node is reset.
   onLoop([&] {

@@ -119,6 +119,12 @@ void MiniSlave::onSdo(const can::CanFrame &frame) {
     if ((b[0] & 0x02) != 0) {
       std::size_t n = (b[0] & 0x01) != 0 ? 4 - ((b[0] >> 2) & 3) : 4;
       std::vector<std::uint8_t> v(b.begin() + 4, b.begin() + 4 + static_cast<long>(n));
+      std::uint32_t value = 0;
+      for (std::size_t i = 0; i < n; ++i)
+        value |= std::uint32_t{v[i]} << (8 * i);
+      if (auto r = refusedValues.find({key, value}); r != refusedValues.end()) {
+        return abort(index, sub, r->second);
+      }
       od[key] = v;
       writes.push_back({key, v});
       return answer({0x60, b[1], b[2], sub, 0, 0, 0, 0});

@@ -24,6 +24,8 @@ class MiniSlave : public can::CanStation {
 
   std::map<Key, std::vector<std::uint8_t>> od;
   std::map<Key, std::uint32_t> aborts;  // objects answered with this abort code
+  std::map<std::pair<Key, std::uint32_t>, std::uint32_t>
+      refusedValues;  // expedited downloads of a value
   std::set<Key> readOnly;
   std::set<Key> forceSegmented;  // sent segmented even when 4 bytes or fewer
   bool silent = false;

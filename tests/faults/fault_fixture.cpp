@@ -1,4 +1,5 @@
 #include "fault_fixture.h"
+#include "free_port.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -13,25 +14,8 @@ namespace hvx::faults {
 const std::string kLongName(64, 'N');
 std::uint16_t FaultTest::port_ = 0;
 
-namespace {
-
-// A port nobody listens on right now (the endpoint binds it moments later).
-std::uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
-}  // namespace
-
 void FaultTest::SetUp() {
-  port_ = freePort();
+  port_ = hvx::testing::freePort();
   configPath_ = ::testing::TempDir() + "fault-network-" + std::to_string(::getpid()) + ".conf";
   std::ofstream(configPath_) << "board 7\n"
                              << "  timing real\n"

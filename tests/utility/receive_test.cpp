@@ -86,12 +86,31 @@ TEST_F(ReceiveTest, ClosingTheBoardWhileMessagesArriveIsSafe) {
   click(pdoItem(5, 3, PdoDirection::Tx, 1));
   for (std::uint32_t i = 0; i < 2000; ++i)
     fake_halvex::queuePdo(5, message(0x281, {1}, i));
-  QTest::qWait(5);
-  closeBoard(5);
+  // At the 100th message read, 500 more arrive and the user's close is queued:
+  // it runs right after that poll, with those 500 still waiting.
+  bool closed = false;
+  fake_halvex::onPdoRead(5, 100, [&] {
+    for (std::uint32_t i = 0; i < 500; ++i)
+      fake_halvex::queuePdo(5, message(0x281, {2}, 5000 + i));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+          closeBoard(5);
+          closed = true;
+        },
+        Qt::QueuedConnection);
+  });
+  ASSERT_TRUE(waitFor([&] { return closed; }));
   EXPECT_FALSE(w->commissioning->receiveWorker(5)->isPolling());
   EXPECT_EQ(main->TxData->MsgModel->list(), nullptr);
   EXPECT_EQ(node(5, 3).TxMsgList, nullptr);
-  const std::size_t pending = fake_halvex::pendingPdo(5);
-  QTest::qWait(50);
-  EXPECT_EQ(fake_halvex::pendingPdo(5), pending);  // a paused worker issues no poll
+  const std::size_t reads = fake_halvex::callCount("HALVEX_ReadPDOMessage");
+  EXPECT_EQ(reads, 2000u);  // the poll under way read what it had counted
+  // A marker posted now runs after any poll hand-over queued before it.
+  bool markerRan = false;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { markerRan = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(waitFor([&] { return markerRan; }));
+  EXPECT_EQ(fake_halvex::pendingPdo(5), 500u);  // a paused worker issues no poll
+  EXPECT_EQ(fake_halvex::callCount("HALVEX_ReadPDOMessage"), reads);
 }

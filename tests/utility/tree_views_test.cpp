@@ -219,7 +219,9 @@ TEST_F(TreeViewTest, SwitchingFromOneNodesFolderToAnotherNodeShowsTheOtherNode) 
   EXPECT_EQ(w->node->List_enNode->currentItem()->text(), QStringLiteral("Node 005"));
 }
 
-TEST_F(TreeViewTest, RightButtonSelectsWithoutRunningTheHandler) {
+// The panels show whatever item is selected, however the selection moved:
+// a right-button press, the arrow keys, or the program after an add.
+TEST_F(TreeViewTest, RightButtonSelectsAndThePanelsFollow) {
   scriptNode(5, 3, {.name = "a"});
   addNode(3);
   click(boardItem(5));
@@ -229,8 +231,46 @@ TEST_F(TreeViewTest, RightButtonSelectsWithoutRunningTheHandler) {
   QTest::mousePress(main->tree()->viewport(), Qt::RightButton, {}, rect.center());
   QTest::mouseRelease(main->tree()->viewport(), Qt::RightButton, {}, rect.center());
   EXPECT_EQ(main->tree()->selectedItem(), target);
-  EXPECT_EQ(visiblePanels(), QStringList{"Grp_NodePara"});
-  EXPECT_EQ(w->selection.node(), 0);
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_SYNC", "Grp_SYNCCobId"}));
+  EXPECT_EQ(w->selection.node(), 3);
+}
+
+TEST_F(TreeViewTest, AnAddedNodeIsShownWithoutAClick) {
+  scriptNode(5, 3, {.name = "a"});
+  scriptNode(5, 4, {.name = "b"});
+  addNode(3);
+  EXPECT_EQ(main->tree()->selectedItem(), nodeItem(5, 3));
+  EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeRx", "Grp_NodeTx", "Pag_PDOSDO"}));
+  EXPECT_EQ(main->PDOSDO->RxSDO->title(), QStringLiteral("RxSDO - Node 3"));
+  addNode(4);
+  EXPECT_EQ(main->PDOSDO->RxSDO->title(), QStringLiteral("RxSDO - Node 4"));
+  EXPECT_EQ(main->NodeTx->MsgModel->list(), node(5, 4).TxMsgList.get());
+}
+
+TEST_F(TreeViewTest, ArrowKeysSwitchThePanels) {
+  scriptNode(5, 3, {.name = "a"});
+  addNode(3);
+  click(nodeItem(5, 3));
+  main->tree()->setFocus();
+  // Below the node item come its four property items, in label order.
+  const struct {
+    Qt::Key key;
+    QTreeWidgetItem *item;
+    QStringList panels;
+  } steps[] = {
+      {Qt::Key_Down, syncItem(5, 3), {"Grp_SYNC", "Grp_SYNCCobId"}},
+      {Qt::Key_Down, emcyItem(5, 3), {"Grp_EMCY", "Grp_NodeEMCY"}},
+      {Qt::Key_Down,
+       folderItem(5, 3, PdoDirection::Rx),
+       {"Grp_NodeRx", "Grp_PDOCobId", "Grp_PDOPara"}},
+      {Qt::Key_Up, emcyItem(5, 3), {"Grp_EMCY", "Grp_NodeEMCY"}},
+      {Qt::Key_Home, boardItem(5), {"Grp_NodePara"}},
+  };
+  for (const auto &step : steps) {
+    QTest::keyClick(main->tree(), step.key);
+    EXPECT_EQ(main->tree()->selectedItem(), step.item) << step.panels.join(',').toStdString();
+    EXPECT_EQ(visiblePanels(), step.panels);
+  }
 }
 
 TEST_F(TreeViewTest, ALeftClickOnAnItemRunsTheSelectionHandler) {

@@ -85,6 +85,8 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   // 6. and 7. The data-byte inputs of the receive PDO panel.
   RxData->createDataInputs();
 
+  // The panels follow the selected item however it moved.
+  connect(Tree_Network, &NetworkTree::selectionMoved, this, &THVX_Utility::OnTreeClick);
   connect(Tree_Network, &NetworkTree::clicked, this, &THVX_Utility::OnTreeClick);
   connect(Tree_Network, &NetworkTree::doubleClicked, this, &THVX_Utility::OnDblTreeClick);
   connect(Tree_Network, &NetworkTree::rightPressed, this, &THVX_Utility::OnMouseRightDown);

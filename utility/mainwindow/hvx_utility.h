@@ -94,7 +94,7 @@ class THVX_Utility : public QWidget {
   // The toolbar's refresh: as the double click, with a word when a board
   // item is selected.
   void BBtn_RefreshClick();
-  // A right-button press selected an item without running the handler.
+  // A right-button press selected the item under it (the panels followed).
   void OnMouseRightDown();
   // EMCY collection: every active board's waiting messages into the boards'
   // and nodes' lists; runs every 500 ms while a board is on line.

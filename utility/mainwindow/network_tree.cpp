@@ -43,6 +43,7 @@ NetworkTree::NetworkTree(QWidget *parent, const NetworkTable &table)
   setExpandsOnDoubleClick(false);
   setSortingEnabled(true);
   sortByColumn(0, Qt::AscendingOrder);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, &NetworkTree::selectionMoved);
 }
 
 int NetworkTree::depth(const QTreeWidgetItem *item) {
@@ -83,8 +84,8 @@ QTreeWidgetItem *NetworkTree::itemOf(const TreeTarget &target) const {
 }
 
 QTreeWidgetItem *NetworkTree::selectedItem() const {
-  QTreeWidgetItem *item = currentItem();
-  return item && item->isSelected() ? item : nullptr;
+  const QList<QTreeWidgetItem *> items = selectedItems();
+  return items.isEmpty() ? nullptr : items.first();
 }
 
 void NetworkTree::selectItem(QTreeWidgetItem *item) {

@@ -2,9 +2,10 @@
 // network table. Every item carries what it shows (TreeTarget: level,
 // board, node, slot) as item data; nothing is read back from a label.
 //
-// A left click reports clicked() after the selection moved; a right-button
-// press on an item only selects it (rightPressed), so the panels stay as
-// they were.
+// Every change of the selected item, whoever makes it (mouse, keyboard or
+// the program), reports selectionMoved(); a left click also reports
+// clicked() (a click on the item already selected changes nothing else), and
+// a right-button press selects the item under it and reports rightPressed().
 #ifndef HVX_UTILITY_MAINWINDOW_NETWORK_TREE_H
 #define HVX_UTILITY_MAINWINDOW_NETWORK_TREE_H
 
@@ -29,7 +30,8 @@ class NetworkTree : public QTreeWidget {
   static TreeTarget targetOf(const QTreeWidgetItem *item);
   // The item that shows target; null when the tree has none.
   QTreeWidgetItem *itemOf(const TreeTarget &target) const;
-  // The selected item, or null.
+  // The selected item, or null. Read from the selection itself, so it is
+  // already the new item while the selection moves.
   QTreeWidgetItem *selectedItem() const;
   // Selects item (makes it current and visible).
   void selectItem(QTreeWidgetItem *item);
@@ -53,6 +55,7 @@ class NetworkTree : public QTreeWidget {
   void removeNode(int board, int node);
 
  signals:
+  void selectionMoved();
   void clicked();
   void doubleClicked();
   void rightPressed();

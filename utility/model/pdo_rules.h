@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "model/canopen_objects.h"
 #include "model/network_table.h"
 
 namespace hvx {
@@ -16,7 +17,8 @@ namespace hvx {
 // (receive) or 0x1800 + i (transmit), i = 0 .. kInstallAttempts - 1, in turn.
 constexpr int kInstallAttempts = 16;
 constexpr std::uint16_t installIndex(PdoDirection direction, int attempt) {
-  return static_cast<std::uint16_t>((direction == PdoDirection::Rx ? 0x1400 : 0x1800) + attempt);
+  return static_cast<std::uint16_t>(
+      (direction == PdoDirection::Rx ? kObjRxPdoCommunication : kObjTxPdoCommunication) + attempt);
 }
 
 // Direction byte of the library's PDO calls: 0 receive, 1 transmit.

@@ -20,6 +20,7 @@
 #include "app/utility_windows.h"
 #include "common/list_selection.h"
 #include "dialogs/dialogs.h"
+#include "free_port.h"
 #include "mainwindow/network_tree.h"
 #include "panels/pag_pdosdo.h"
 #include "tcp_test_client.h"
@@ -43,19 +44,6 @@ class NoDialogs : public Dialogs {
   void applicationError(const QString &text) override { shown << text; }
   QStringList shown;
 };
-
-// A loopback port nobody listens on right now.
-std::uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &size);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 void select(QListWidget *list, const QString &text) {
   const auto found = list->findItems(text, Qt::MatchExactly);
@@ -155,7 +143,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // One board with one slave, its bus served on a free loopback port.
   QTemporaryDir dir;
-  busPort = freePort();
+  busPort = hvx::testing::freePort();
   const QString config = dir.filePath(QStringLiteral("sdo.conf"));
   QFile file(config);
   if (!file.open(QIODevice::WriteOnly)) return 2;

@@ -42,6 +42,11 @@ struct State {
   std::map<NodeKey, CobIdInfo> cobIdInfo;
   std::map<CobKey, Mapping> mappings;
   std::map<std::uint32_t, std::deque<PdoMessage>> pdos;
+  struct PdoReadHook {
+    std::size_t readsLeft;
+    std::function<void()> action;
+  };
+  std::map<std::uint32_t, PdoReadHook> pdoReadHooks;
   std::map<CobKey, PdoMessage> remotes;
   std::map<std::uint32_t, std::deque<EmcyMessage>> emcys;
   std::map<std::uint32_t, std::pair<std::vector<std::uint16_t>, std::vector<std::uint32_t>>>
@@ -227,6 +232,11 @@ void setMapping(std::uint32_t board, std::uint16_t cobId, const Mapping &mapping
 void queuePdo(std::uint32_t board, const PdoMessage &message) {
   std::lock_guard<std::mutex> guard(lock());
   state().pdos[board].push_back(message);
+}
+
+void onPdoRead(std::uint32_t board, std::size_t n, std::function<void()> action) {
+  std::lock_guard<std::mutex> guard(lock());
+  state().pdoReadHooks[board] = {n, std::move(action)};
 }
 
 std::size_t pendingPdo(std::uint32_t board) {
@@ -545,18 +555,30 @@ int32_t HALVEX_ReadPDOCount(uint32_t board) {
 
 int32_t HALVEX_ReadPDOMessage(uint32_t board, uint16_t *cobId, uint8_t *length, uint8_t *data,
                               uint32_t *timeHigh, uint32_t *timeLow) {
-  FAKE_ENTER({board});
-  auto &queue = state().pdos[board];
-  if (queue.empty()) return HALVEX_ERR_NO_PDO_MESSAGE;
-  const PdoMessage m = queue.front();
-  queue.pop_front();
-  if (m.result != HALVEX_OK) return m.result;
-  put(cobId, m.cobId);
-  put(length, std::min<uint8_t>(m.length, HALVEX_PDO_DATA));
-  if (data) std::memcpy(data, m.data.data(), HALVEX_PDO_DATA);
-  put(timeHigh, m.timeHigh);
-  put(timeLow, m.timeLow);
-  return HALVEX_OK;
+  std::function<void()> hook;  // run after the lock is released: it may call the fake
+  const int32_t rc = [&]() -> int32_t {
+    // Spelled out: inside the lambda __func__ would name the lambda.
+    std::lock_guard<std::mutex> guard(lock());
+    if (auto shot = enter("HALVEX_ReadPDOMessage", {board})) return *shot;
+    auto &queue = state().pdos[board];
+    if (queue.empty()) return HALVEX_ERR_NO_PDO_MESSAGE;
+    const PdoMessage m = queue.front();
+    queue.pop_front();
+    if (m.result != HALVEX_OK) return m.result;
+    put(cobId, m.cobId);
+    put(length, std::min<uint8_t>(m.length, HALVEX_PDO_DATA));
+    if (data) std::memcpy(data, m.data.data(), HALVEX_PDO_DATA);
+    put(timeHigh, m.timeHigh);
+    put(timeLow, m.timeLow);
+    if (auto it = state().pdoReadHooks.find(board);
+        it != state().pdoReadHooks.end() && --it->second.readsLeft == 0) {
+      hook = std::move(it->second.action);
+      state().pdoReadHooks.erase(it);
+    }
+    return HALVEX_OK;
+  }();
+  if (hook) hook();
+  return rc;
 }
 
 int32_t HALVEX_WriteDO(uint32_t board, uint8_t node, uint8_t channel, uint8_t value) {

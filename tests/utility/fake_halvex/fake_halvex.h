@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,9 @@ struct PdoMessage {
 // Messages for HALVEX_ReadPDOCount / HALVEX_ReadPDOMessage, oldest first.
 void queuePdo(std::uint32_t board, const PdoMessage &message);
 std::size_t pendingPdo(std::uint32_t board);
+// Runs `action` once, right after the n-th message HALVEX_ReadPDOMessage hands
+// out for the board from now on (on the reading thread, outside the fake's lock).
+void onPdoRead(std::uint32_t board, std::size_t n, std::function<void()> action);
 // Reply of HALVEX_PDORemote for a COB-ID (unscripted: result 121).
 void setRemote(std::uint32_t board, std::uint16_t cobId, const PdoMessage &reply);
 
