@@ -41,6 +41,7 @@ for name, path in [("default.conf", "docs/default-network.conf"),
 write("board_config", "example.conf", b"""board 3
   timing instant
   socketcand 127.0.0.1:29600
+  trace /tmp/board03.log
   node 10
     kind mixed
     name Test rig I/O
@@ -57,6 +58,48 @@ board 4
     name "Quoted # name"
     silent-after-ms 500
     pdo-burst 300
+""")
+
+# --- eds_reader: a published description, the hand-written one of every
+# section kind, and a DCF with compact arrays (the first byte, odd, gives
+# the reader a node id).
+for name, path in [("simulated_mixed.eds", "docs/eds/board5_node3.eds"),
+                   ("every_section.eds", "tests/eds/data/every_section.eds")]:
+    with open(os.path.join(ROOT, path), "rb") as f:
+        write("eds_reader", name, f.read())
+write("eds_reader", "compact.dcf", b""";
+[FileInfo]
+FileName=compact.dcf
+[DeviceInfo]
+VendorNumber=0x1
+ProductNumber=0x2
+[DeviceComissioning]
+NodeID=0x21
+[MandatoryObjects]
+SupportedObjects=2
+1=0x1000
+2=0x6200
+[1000]
+ParameterName=Device type
+DataType=0x0007
+AccessType=ro
+DefaultValue=$NODEID+0x191
+ParameterValue=0x191
+[6200]
+ParameterName=Write output 8-bit
+ObjectType=0x8
+DataType=0x0005
+AccessType=rww
+PDOMapping=1
+CompactSubObj=4
+DefaultValue=0
+[6200Name]
+NrOfEntries=2
+1=Outputs 1-8
+4=Outputs 25-32
+[6200Value]
+NrOfEntries=1
+3=0xFF
 """)
 
 # --- socketcand_protocol: reads of 1..64 bytes (a length byte, then the bytes).

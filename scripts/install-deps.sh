@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev
-  python3-can
+  python3-can can-utils
   clang-format
   clang libclang-rt-14-dev
   xvfb xauth

@@ -8,6 +8,8 @@ bash scripts/install-deps.sh
 bash scripts/build.sh normal
 
 app=build/normal/bin/HVX_Utility
+# The simulated slaves' device descriptions, found from the source tree.
+export HVX_EDS_PATH="$PWD/docs/eds${HVX_EDS_PATH:+:$HVX_EDS_PATH}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found; starting the utility under Xvfb." >&2
   exec xvfb-run -a "$app" "$@"

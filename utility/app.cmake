@@ -13,6 +13,7 @@ add_library(hvx_utility_ui STATIC
   common/list_selection.cpp
   common/node_chooser.cpp
   common/refresh_timers.cpp
+  common/emcy_view.cpp
   common/text_view.cpp
   common/widgets.cpp
   dialogs/qt_dialogs.cpp
@@ -20,6 +21,7 @@ add_library(hvx_utility_ui STATIC
   dido/lamp_group.cpp
   dido/lamp_layout.cpp
   dido/sub_dido.cpp
+  mainwindow/description_menu.cpp
   mainwindow/file_buttons.cpp
   mainwindow/hvx_utility.cpp
   mainwindow/network_tree.cpp
@@ -38,7 +40,8 @@ add_library(hvx_utility_ui STATIC
   panels/grp_sync.cpp
   panels/grp_synccobid.cpp
   panels/grp_txdata.cpp
-  panels/pag_pdosdo.cpp)
+  panels/pag_pdosdo.cpp
+  panels/sdo_descriptions.cpp)
 target_include_directories(hvx_utility_ui PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/library)

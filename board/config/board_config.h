@@ -32,6 +32,9 @@ struct BoardConfig {
   std::string interfaceName;  // SocketCAN interface (can0, vcan0, ...)
   BitTiming timing = BitTiming::kReal;
   std::optional<SocketcandEndpoint> socketcand;
+  // Every frame of the board's bus is recorded here (candump log format);
+  // empty: no trace.
+  std::string traceFile;
   // Faults of the board itself.
   std::uint32_t replyDelayMs = 0;  // every command reply arrives this late
   std::int32_t initResult = 0;     // what TERNOX_Init answers (0, or e.g. 23 / 27)

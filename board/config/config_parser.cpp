@@ -24,6 +24,7 @@ constexpr std::size_t kMaxNameLength = 64;
 constexpr std::size_t kMaxBoards = 16;
 constexpr unsigned kMaxChannels = 64;
 constexpr std::size_t kMaxSdoAborts = 64;
+constexpr std::size_t kMaxPathLength = 1000;
 // Words of the file quoted in an error line are cut to this many bytes.
 constexpr std::size_t kMaxQuotedWord = 40;
 
@@ -196,6 +197,26 @@ class Parser {
         return fail("'socketcand' takes ADDRESS:PORT");
       }
       b->socketcand = endpoint;
+      return;
+    }
+    if (key == "trace") {
+      BoardConfig *b = board(key);
+      if (b == nullptr || !needArgs(1)) return;
+      const std::string_view path = words[1];
+      if (path.size() > kMaxPathLength) return fail("trace file name longer than 1000 characters");
+      for (char c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          return fail("control character in the trace file name");
+        }
+      }
+      // Two boards writing one file would mix their lines.
+      for (const auto &other : network_.boards) {
+        if (&other != b && other.traceFile == path) {
+          return fail("trace file " + quoted(path) + " used by board " +
+                      std::to_string(other.switchNo) + " too");
+        }
+      }
+      b->traceFile = std::string(path);
       return;
     }
     if (key == "reply-delay-ms") {

@@ -50,6 +50,12 @@ bool ObjectDictionary::hasObject(std::uint16_t index) const {
   return it != entries_.end() && (it->first >> 8) == index;
 }
 
+void ObjectDictionary::forEach(
+    const std::function<void(std::uint16_t, std::uint8_t, const OdEntry &)> &visit) const {
+  for (const auto &[k, e] : entries_)
+    visit(static_cast<std::uint16_t>(k >> 8), static_cast<std::uint8_t>(k & 0xFF), e);
+}
+
 const OdEntry *ObjectDictionary::entry(std::uint16_t index, std::uint8_t subIndex) const {
   auto it = entries_.find(key(index, subIndex));
   return it == entries_.end() ? nullptr : &it->second;

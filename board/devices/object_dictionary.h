@@ -49,6 +49,9 @@ class ObjectDictionary {
   void erase(std::uint16_t first, std::uint16_t last);
 
   bool hasObject(std::uint16_t index) const;
+  // Every entry in index, sub-index order.
+  void forEach(const std::function<void(std::uint16_t index, std::uint8_t subIndex,
+                                        const OdEntry &)> &visit) const;
   const OdEntry *entry(std::uint16_t index, std::uint8_t subIndex) const;
 
   // Client access with the CiA 301 checks; both return an abort code, 0 on success.

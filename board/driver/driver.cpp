@@ -35,9 +35,12 @@ Driver::Driver() {
   }
   for (std::size_t i = 0; i < network_->size(); ++i) {
     network::BoardNetwork &board = network_->board(i);
-    if (!board.portProblem().empty()) {
-      report("board " + std::to_string(board.config().switchNo) + ": " + board.portProblem());
+    const std::string name = "board " + std::to_string(board.config().switchNo);
+    if (!board.portProblem().empty()) report(name + ": " + board.portProblem());
+    if (!board.traceProblem().empty()) {
+      report(name + ": trace " + board.config().traceFile + ": " + board.traceProblem());
     }
+    board.setReporter([name](const std::string &text) { report(name + ": " + text); });
   }
   network_->start();
   for (std::size_t i = 0; i < network_->size(); ++i) {

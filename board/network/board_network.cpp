@@ -1,8 +1,13 @@
 #include "network/board_network.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "can/socketcan/socketcan_port.h"
 #include "can/socketcand/socketcand_server.h"
+#include "can/trace/bus_trace.h"
 #include "can/virtual/virtual_bus.h"
+#include "config/printable.h"
 #include "network/unavailable_port.h"
 #ifdef HVX_HAVE_DEVICES
 #include "devices/simulated_slave.h"
@@ -19,6 +24,24 @@ BoardNetwork::BoardNetwork(const config::BoardConfig &config) : config_(config) 
     port_ = can::SocketCanPort::open(config_.interfaceName, loop_.poster(), loop_.clock(),
                                      portProblem_);
     if (port_ == nullptr) port_ = std::make_unique<UnavailablePort>();
+  }
+  if (!config_.traceFile.empty()) {
+    // The wall clock is read once: the stamps then follow the bus's clock.
+    const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+    const std::int64_t origin = wall - loop_.now();
+    auto report = [this](const std::string &text) {
+      if (reporter_) {
+        reporter_(text);
+      } else {
+        // The path comes from the configuration: printed escaped.
+        const std::string line = "board " + std::to_string(config_.switchNo) + ": " +
+                                 config::printable(text, 400) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+      }
+    };
+    trace_ = can::BusTrace::open(config_.traceFile, busName(), origin, report, traceProblem_);
   }
 #ifdef HVX_HAVE_DEVICES
   // Simulated slaves live on the virtual bus only; on SocketCAN the devices are real.
@@ -42,6 +65,16 @@ BoardNetwork::~BoardNetwork() {
     loop_.removeStation(s.get());
     port_->detach(s.get());
   }
+  if (trace_) {
+    loop_.removeStation(trace_.get());
+    port_->detach(trace_.get());
+    trace_.reset();  // writes the rest
+  }
+}
+
+std::string BoardNetwork::busName() const {
+  return config_.port == config::PortKind::kVirtual ? "can" + std::to_string(config_.switchNo)
+                                                    : config_.interfaceName;
 }
 
 void BoardNetwork::start() {
@@ -49,6 +82,11 @@ void BoardNetwork::start() {
   if (attached_) return;
   attached_ = true;
   loop_.runSync([this] {
+    // The trace first: it sees the slaves' boot-up.
+    if (trace_) {
+      port_->attach(trace_.get());
+      loop_.addStation(trace_.get());
+    }
     for (auto &s : slaves_) {
       port_->attach(s.get());
       loop_.addStation(s.get());
@@ -78,6 +116,7 @@ std::string BoardNetwork::endpoint() const {
 
 void BoardNetwork::stop() {
   loop_.stop();
+  if (trace_) trace_->flush();
 }
 
 void BoardNetwork::addStation(can::CanStation *station) {

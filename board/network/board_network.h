@@ -22,7 +22,8 @@ class SimulatedSlave;
 }
 namespace hvx::can {
 class SocketcandServer;
-}
+class BusTrace;
+}  // namespace hvx::can
 
 namespace hvx::network {
 
@@ -35,9 +36,11 @@ class BoardNetwork {
   core::EventLoop &loop() { return loop_; }
   can::CanPort &port() { return *port_; }
 
-  // Starts the loop, attaches the slaves (they start up and send boot-up) and
-  // opens the socketcand endpoint if the configuration asks for one.
+  // Starts the loop, attaches the trace and the slaves (they start up and
+  // send boot-up) and opens the socketcand endpoint if the configuration asks
+  // for one.
   void start();
+  // Stops the loop and writes out what the trace has gathered.
   void stop();
 
   // Attaches a further station (the master firmware, a test station) to the
@@ -64,13 +67,28 @@ class BoardNetwork {
   std::string endpoint() const;
   const std::string &endpointProblem() const { return endpointProblem_; }
 
+  // The bus trace of the configuration's `trace` file, if it could be
+  // created; why not, if so. The name a trace gives the bus: the SocketCAN
+  // interface, or "can" and the switch number for a virtual bus.
+  const can::BusTrace *trace() const { return trace_.get(); }
+  const std::string &traceProblem() const { return traceProblem_; }
+  std::string busName() const;
+  // Where a failing trace write is reported (once); standard error if unset.
+  // Before start().
+  void setReporter(std::function<void(const std::string &)> report) {
+    reporter_ = std::move(report);
+  }
+
  private:
   config::BoardConfig config_;
   core::EventLoop loop_;
   std::unique_ptr<can::CanPort> port_;
   std::vector<std::unique_ptr<can::CanStation>> slaves_;
   std::unique_ptr<can::SocketcandServer> socketcand_;
+  std::unique_ptr<can::BusTrace> trace_;
+  std::function<void(const std::string &)> reporter_;
   std::string portProblem_;
+  std::string traceProblem_;
   std::string endpointProblem_;
   bool attached_ = false;
 };

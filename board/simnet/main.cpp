@@ -9,6 +9,7 @@
 
 #include "config/config_parser.h"
 #include "config/printable.h"
+#include "devices/device_description.h"
 #include "simnet/simnet_options.h"
 #include "simnet/simulated_network.h"
 
@@ -24,6 +25,23 @@ std::string nodeList(const std::vector<std::uint8_t> &nodes) {
     s += std::to_string(nodes[i]);
   }
   return s;
+}
+
+// --eds: the description of one configured node on standard output.
+int printDescription(const hvx::config::NetworkConfig &network,
+                     const hvx::simnet::SimnetOptions::EdsRequest &request) {
+  for (const auto &board : network.boards) {
+    if (board.switchNo != request.board) continue;
+    for (const auto &node : board.nodes) {
+      if (node.nodeId != request.node) continue;
+      std::cout << hvx::devices::deviceDescription(
+          node, hvx::simnet::edsFileName(request.board, request.node));
+      return 0;
+    }
+  }
+  std::cerr << "hvx_simnet: board " << int(request.board) << " has no node " << int(request.node)
+            << "\n";
+  return 2;
 }
 
 }  // namespace
@@ -54,6 +72,8 @@ int main(int argc, char **argv) {
     return 2;
   }
 
+  if (parsed.options.eds) return printDescription(config.network, *parsed.options.eds);
+
   // SIGINT and SIGTERM are taken by sigwait below, in this thread only: block
   // them before any thread starts so that every thread inherits the mask.
   sigset_t stopSignals;
@@ -64,8 +84,9 @@ int main(int argc, char **argv) {
 
   hvx::simnet::SimulatedNetwork network;
   std::string error;
-  if (!network.start(config.network, parsed.options.basePort, error)) {
-    std::cerr << "hvx_simnet: " << error << "\n";
+  if (!network.start(config.network, parsed.options.basePort, error,
+                     parsed.options.traceDir.value_or(std::string()))) {
+    std::cerr << "hvx_simnet: " << hvx::config::printable(error, 400) << "\n";
     return 1;
   }
   std::cout << "hvx_simnet: " << source << "\n";
@@ -75,6 +96,10 @@ int main(int argc, char **argv) {
   for (const auto &s : network.served()) {
     std::cout << "board " << int(s.switchNo) << ": socketcand " << s.endpoint << " ("
               << nodeList(s.nodes) << ")\n";
+    if (!s.trace.empty()) {
+      std::cout << "board " << int(s.switchNo) << ": trace " << hvx::config::printable(s.trace, 400)
+                << "\n";
+    }
   }
   if (network.served().empty()) {
     std::cout << "hvx_simnet: no virtual bus to serve\n";

@@ -1,13 +1,28 @@
 #include "simnet/simulated_network.h"
 
+#include <cstdio>
+
+#include "can/trace/bus_trace.h"
+#include "config/printable.h"
+
 namespace hvx::simnet {
 
 SimulatedNetwork::~SimulatedNetwork() {
   stop();
 }
 
+namespace {
+
+std::string traceFileName(const std::string &dir, std::uint8_t switchNo) {
+  char name[16];
+  std::snprintf(name, sizeof name, "board%02u.log", static_cast<unsigned>(switchNo));
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+}  // namespace
+
 bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t basePort,
-                             std::string &error) {
+                             std::string &error, const std::string &traceDir) {
   stop();
   for (std::size_t k = 0; k < config.boards.size(); ++k) {
     const config::BoardConfig &b = config.boards[k];
@@ -33,8 +48,21 @@ bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t 
     // This program opens the endpoint itself, whether configured or not.
     config::BoardConfig unserved = b;
     unserved.socketcand.reset();
+    if (!traceDir.empty()) unserved.traceFile = traceFileName(traceDir, b.switchNo);
     Board board;
     board.network = std::make_unique<network::BoardNetwork>(unserved);
+    if (!board.network->traceProblem().empty()) {
+      error = "board " + std::to_string(b.switchNo) + ": trace " + unserved.traceFile + ": " +
+              board.network->traceProblem();
+      board.network.reset();
+      stop();
+      return false;
+    }
+    board.network->setReporter([switchNo = b.switchNo](const std::string &text) {
+      const std::string line = "hvx_simnet: board " + std::to_string(switchNo) + ": " +
+                               config::printable(text, 400) + "\n";
+      std::fwrite(line.data(), 1, line.size(), stderr);
+    });
     core::EventLoop &loop = board.network->loop();
     board.server = std::make_unique<can::SocketcandServer>(options, loop.poster(), loop.clock());
     std::string why;
@@ -54,6 +82,7 @@ bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t 
     ServedBus s;
     s.switchNo = b.switchNo;
     s.endpoint = board.server->endpoint();
+    if (board.network->trace()) s.trace = board.network->trace()->path();
     for (const auto &node : b.nodes)
       s.nodes.push_back(node.nodeId);
     served_.push_back(std::move(s));

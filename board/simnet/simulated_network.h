@@ -20,6 +20,7 @@ namespace hvx::simnet {
 struct ServedBus {
   std::uint8_t switchNo = 0;
   std::string endpoint;  // "ADDRESS:PORT"
+  std::string trace;     // the trace file, if any
   std::vector<std::uint8_t> nodes;
 };
 
@@ -39,7 +40,10 @@ class SimulatedNetwork {
   // configured endpoint wins; otherwise the k-th board of the file is served
   // on 127.0.0.1:basePort+k (basePort 0: a free port each). Returns false with
   // the reason in `error` if an endpoint cannot be served; nothing then runs.
-  bool start(const config::NetworkConfig &config, std::uint16_t basePort, std::string &error);
+  // A non-empty `traceDir` records every board's bus to
+  // traceDir/boardNN.log instead of the configured trace file.
+  bool start(const config::NetworkConfig &config, std::uint16_t basePort, std::string &error,
+             const std::string &traceDir = {});
   // Stops the endpoints and the boards. Idempotent.
   void stop();
 

@@ -17,6 +17,7 @@ board 9
   timing instant
   socketcand 127.0.0.1:30000
   reply-delay-ms 200
+  trace /tmp/board9.log   # every frame
   node 0x10
     kind analog
     name "Pump # 3"   
@@ -43,6 +44,7 @@ board 3
   ASSERT_TRUE(b.socketcand);
   EXPECT_EQ(b.socketcand->port, 30000);
   EXPECT_EQ(b.replyDelayMs, 200u);
+  EXPECT_EQ(b.traceFile, "/tmp/board9.log");
   ASSERT_EQ(b.nodes.size(), 1u);
   const auto &n = b.nodes[0];
   EXPECT_EQ(n.nodeId, 0x10);
@@ -65,6 +67,7 @@ board 3
   ASSERT_TRUE(b2.socketcand);
   EXPECT_EQ(b2.socketcand->address, "127.0.0.1");
   EXPECT_EQ(b2.socketcand->port, 29536);
+  EXPECT_EQ(b2.traceFile, "");  // no trace unless asked
 }
 
 TEST(ConfigParser, DefaultNetworkHasBoardsOutOfSwitchOrderAndSeveralKinds) {
@@ -118,6 +121,13 @@ TEST(ConfigParser, MalformedInputIsRefusedWithItsLine) {
       {"board 1\nsocketcand :80\n", "line 2: 'socketcand' takes ADDRESS:PORT"},
       {"board 1\nsocketcand 127.0.0.1:70000\n", "line 2: bad port '70000' (0..65535)"},
       {"board 1\nfrobnicate\n", "line 2: unknown key 'frobnicate'"},
+      {"board 1\ntrace\n", "line 2: 'trace' takes 1 value(s)"},
+      {"board 1\ntrace a b.log\n", "line 2: 'trace' takes 1 value(s)"},
+      {"board 1\ntrace a\x01.log\n", "line 2: control character in the trace file name"},
+      {"board 1\ntrace " + std::string(1001, 'x') + "\n",
+       "line 2: trace file name longer than 1000 characters"},
+      {"board 1\ntrace t.log\nboard 2\ntrace t.log\n",
+       "line 4: trace file 't.log' used by board 1 too"},
       {"board 1\nnode 2\nname\n", "line 3: 'name' needs a text"},
       {"board 1\nnode 2\nname " + std::string(65, 'x') + "\n",
        "line 3: name longer than 64 characters"},

@@ -16,18 +16,36 @@ TEST(SimnetOptions, AcceptedForms) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.configPath, "net.conf");
   EXPECT_EQ(r.options.basePort, 0);
+  EXPECT_FALSE(r.options.traceDir);
+
+  r = parseOptions({"--trace", "/tmp/traces", "net.conf"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.options.traceDir, "/tmp/traces");
+  EXPECT_EQ(r.options.configPath, "net.conf");
 
   r = parseOptions({"--base-port", "65535", "--help"});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.options.basePort, 65535);
   EXPECT_TRUE(r.options.help);
+  EXPECT_FALSE(r.options.eds);
+
+  r = parseOptions({"--eds", "5", "127", "net.conf"});
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.options.eds);
+  EXPECT_EQ(r.options.eds->board, 5);
+  EXPECT_EQ(r.options.eds->node, 127);
+  EXPECT_EQ(r.options.configPath, "net.conf");
 }
 
 TEST(SimnetOptions, RefusedForms) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--base-port"},         {"--base-port", "65536"}, {"--base-port", "-1"},
-      {"--base-port", "12ab"}, {"--base-port", ""},      {"--verbose"},
-      {"a.conf", "b.conf"},
+      {"--base-port"},       {"--base-port", "65536"},
+      {"--base-port", "-1"}, {"--base-port", "12ab"},
+      {"--base-port", ""},   {"--verbose"},
+      {"a.conf", "b.conf"},  {"--trace"},
+      {"--trace", ""},       {"--eds", "5"},
+      {"--eds", "16", "1"},  {"--eds", "5", "0"},
+      {"--eds", "5", "128"}, {"--eds", "x", "1"},
   };
   for (const auto &args : bad) {
     const auto r = parseOptions(args);

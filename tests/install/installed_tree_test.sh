@@ -44,6 +44,8 @@ expect_file include/HALVEX.h
 expect_file "$libdir/pkgconfig/halvex.pc"
 expect_file "$libdir/cmake/HALVEX/HALVEXConfig.cmake"
 expect_file share/doc/hvx-toolkit/library-reference.md
+# The simulated slaves' descriptions, where the utility finds them.
+expect_file share/hvx-toolkit/eds/board5_node3.eds
 if [ "$with_utility" = ON ]; then
   expect_file share/applications/hvx-utility.desktop
   # The menu entry starts the installed program and shows the installed icon.

@@ -1,13 +1,19 @@
 #include "commissioning/commissioning.h"
 
 #include "HALVEX.h"
+#include "commissioning/description_operations.h"
 #include "receivethread/halvex_pdo_source.h"
 #include "receivethread/receive_thread.h"
 
 namespace hvx {
 
 Commissioning::Commissioning(NetworkTable &table, Selection &selection)
-    : table_(table), selection_(selection) {}
+    : table_(table), selection_(selection), descriptions_(std::make_unique<NodeDescriptions>()) {
+  // A node added anew may be another device: its description is found again.
+  NodeDescriptions *d = descriptions_.get();
+  connect(this, &Commissioning::nodeAdded, d, &NodeDescriptions::forget);
+  connect(this, &Commissioning::nodeRemoved, d, &NodeDescriptions::forget);
+}
 
 Commissioning::~Commissioning() {
   // The workers hand their polls over to this thread and read the table:

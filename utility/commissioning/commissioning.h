@@ -29,6 +29,7 @@
 
 namespace hvx {
 
+class NodeDescriptions;
 class TReceiveThread;
 
 // A board found at start-up: its detection index and switch number.
@@ -61,6 +62,8 @@ class Commissioning : public QObject {
   // What a long operation is doing now (empty: nothing); see ProgressNote.
   const QString &progressText() const { return progressText_; }
   void setProgressText(const QString &text);
+  // The nodes' device descriptions (description_operations.h).
+  NodeDescriptions &descriptions() { return *descriptions_; }
 
  signals:
   // Board brought on line / taken off line (table already changed).
@@ -95,6 +98,7 @@ class Commissioning : public QObject {
   QList<DetectedBoard> detected_;
   QString progressText_;
   std::array<std::unique_ptr<TReceiveThread>, kBoardCount> workers_;
+  std::unique_ptr<NodeDescriptions> descriptions_;
 };
 
 // Shows a long operation's progress for its lifetime; at its end the text it

@@ -10,6 +10,7 @@
 #include "art/art.h"
 #include "commissioning/commissioning.h"
 #include "commissioning/sync_emcy_operations.h"
+#include "mainwindow/description_menu.h"
 #include "mainwindow/network_tree.h"
 #include "mainwindow/status_line.h"
 #include "model/text_list_model.h"
@@ -90,6 +91,7 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   connect(Tree_Network, &NetworkTree::clicked, this, &THVX_Utility::OnTreeClick);
   connect(Tree_Network, &NetworkTree::doubleClicked, this, &THVX_Utility::OnDblTreeClick);
   connect(Tree_Network, &NetworkTree::rightPressed, this, &THVX_Utility::OnMouseRightDown);
+  new DescriptionMenu(Tree_Network, Context{table_, selection_, c_});
   followCommissioning();
 }
 

@@ -1,5 +1,6 @@
 // Received emergency messages of a board: one list per detected board, the
-// current board's list shown.
+// current board's list shown, each line's meaning beside it and the selected
+// line's meaning in full under the list.
 #ifndef HVX_UTILITY_PANELS_GRP_EMCY_H
 #define HVX_UTILITY_PANELS_GRP_EMCY_H
 
@@ -7,6 +8,7 @@
 
 #include "common/context.h"
 
+class QLabel;
 class QTableView;
 class QPushButton;
 
@@ -23,13 +25,22 @@ class Grp_EMCY : public QGroupBox {
   QTableView *createBoardList(int detectionIndex, hvx::TextListModel **model);
 
   QPushButton *BBtn_ClearBoardEMCY;
+  // Meaning of the selected line of the shown list.
+  QLabel *Lab_EMCYDetail;
 
  public slots:
   // Empties the current board's EMCY list (the nodes' lists stay).
   void BBtn_ClearBoardEMCYClick();
 
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
  private:
+  // Shows the meaning of the selected line of whichever list is shown.
+  void refreshDetail();
+
   hvx::Context ctx_;
+  QList<QTableView *> views_;
 };
 
 #endif

@@ -1,10 +1,12 @@
 #include "panels/grp_nodeemcy.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "commissioning/sync_emcy_operations.h"
+#include "common/emcy_view.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "model/selection.h"
@@ -16,7 +18,18 @@ Grp_NodeEMCY::Grp_NodeEMCY(QWidget *parent, const Context &context)
   setObjectName(QStringLiteral("Grp_NodeEMCY"));
   setGeometry(208, 297, 392, 169);
 
-  List_EMCYMsg = makeList(this, QStringLiteral("List_EMCYMsg"), QRect(8, 16, 329, 145), false);
+  // The list leaves room under it for the selected line's meaning.
+  List_EMCYMsg = makeList(this, QStringLiteral("List_EMCYMsg"), QRect(8, 16, 329, 101), false);
+  decorateEmcyList(List_EMCYMsg);
+  Lab_NodeEMCYDetail =
+      makeEmcyDetail(this, QStringLiteral("Lab_NodeEMCYDetail"), QRect(8, 119, 376, 46));
+  auto refreshDetail = [this] {
+    const QList<QListWidgetItem *> selected = List_EMCYMsg->selectedItems();
+    showEmcyDetail(Lab_NodeEMCYDetail, selected.isEmpty() ? QString() : selected.first()->text());
+  };
+  connect(List_EMCYMsg, &QListWidget::itemSelectionChanged, this, refreshDetail);
+  // Refilling the list drops the selection without always saying so.
+  connect(List_EMCYMsg->model(), &QAbstractItemModel::rowsRemoved, this, refreshDetail);
   makeLabel(this, QStringLiteral("EMCY Id"), 342, 18);
   Edit_NewEMCY = makeEdit(this, QStringLiteral("Edit_NewEMCY"), QRect(342, 34, 41, 21));
   makeLabel(this, QStringLiteral("( Hex )"), 342, 58);

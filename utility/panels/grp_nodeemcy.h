@@ -1,4 +1,5 @@
-// The last emergency messages of the current node and its EMCY COB-ID.
+// The last emergency messages of the current node with their meanings, and
+// the node's EMCY COB-ID.
 #ifndef HVX_UTILITY_PANELS_GRP_NODEEMCY_H
 #define HVX_UTILITY_PANELS_GRP_NODEEMCY_H
 
@@ -6,6 +7,7 @@
 
 #include "common/context.h"
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -18,6 +20,8 @@ class Grp_NodeEMCY : public QGroupBox {
   QListWidget *List_EMCYMsg;
   QLineEdit *Edit_NewEMCY;
   QPushButton *BBtn_ChangeEMCY;
+  // Meaning of the selected line.
+  QLabel *Lab_NodeEMCYDetail;
 
  public slots:
   // Gives the current node the typed EMCY COB-ID (hexadecimal).

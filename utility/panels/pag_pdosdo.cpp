@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "commissioning/description_operations.h"
 #include "commissioning/sdo_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
@@ -15,6 +16,7 @@
 #include "model/selection.h"
 #include "model/text_list.h"
 #include "model/text_list_model.h"
+#include "panels/sdo_descriptions.h"
 
 using namespace hvx;
 
@@ -34,8 +36,9 @@ Grp_RxSDO::Grp_RxSDO(QWidget *parent, const Context &context)
   makeLabel(this, QStringLiteral("Description"), 276, 16);
   Edit_SDODescribe = makeEdit(this, QStringLiteral("Edit_SDODescribe"), QRect(276, 31, 109, 21));
 
-  SdoView = makeLineView(this, QStringLiteral("List_SdoList"), QRect(8, 58, 313, 103), &SdoModel,
+  SdoView = makeLineView(this, QStringLiteral("List_SdoList"), QRect(8, 58, 313, 81), &SdoModel,
                          false, listFont());
+  EntryFields = new SdoEntryFields(this, QRect(8, 142, 313, 19), Edit_Index, Edit_SubIndex, ctx_);
   makeLabel(this, QStringLiteral("R : Read"), 8, 164);
   makeLabel(this, QStringLiteral("W: Write"), 80, 164);
 
@@ -205,6 +208,8 @@ void Grp_RxSDO::BBtn_SDOSendClick() {
   if (!SdoOperations(ctx_.commissioning)
            .send(ctx_.selection.board(), ctx_.selection.node(), *request))
     return;
+  // The response is decoded by the node's description, found now if not yet.
+  DescriptionOperations(ctx_.commissioning).forNode(ctx_.selection.board(), ctx_.selection.node());
   if (request->len != 0) Edit_SDOData->setText(sdo::dataAsSent(request->bytes));
 }
 
@@ -226,6 +231,7 @@ Grp_TxSDO::Grp_TxSDO(QWidget *parent, const Context &context)
   BBtn_ClearTxSDO = makeButton(this, QStringLiteral("BBtn_ClearTxSDO"), QStringLiteral("Clear"),
                                QStringLiteral("Clear Tx List"), QRect(326, 46, 59, 22));
   connect(BBtn_ClearTxSDO, &QPushButton::clicked, this, &Grp_TxSDO::BBtn_ClearTxSDOClick);
+  Meanings = new SdoLineMeanings(ResponseView, ctx_);
 }
 
 void Grp_TxSDO::BBtn_ClearTxSDOClick() {

@@ -21,8 +21,10 @@ class QTableView;
 class QPushButton;
 
 namespace hvx {
+class SdoEntryFields;
+class SdoLineMeanings;
 class TextListModel;
-}
+}  // namespace hvx
 
 class Grp_RxSDO : public QGroupBox {
   Q_OBJECT
@@ -41,6 +43,8 @@ class Grp_RxSDO : public QGroupBox {
   QPushButton *BBtn_SDODel;
   QPushButton *BBtn_ClearRxSDO;
   QPushButton *BBtn_SDOSend;
+  // With a device description: the entry's name, type and access.
+  hvx::SdoEntryFields *EntryFields;
 
  public slots:
   // A click on a filtered field takes its text as the last accepted one.
@@ -92,6 +96,8 @@ class Grp_TxSDO : public QGroupBox {
   QTableView *ResponseView;  // the node's response list
   hvx::TextListModel *ResponseModel;
   QPushButton *BBtn_ClearTxSDO;
+  // Each response line's meaning, drawn beside it.
+  hvx::SdoLineMeanings *Meanings;
 
  public slots:
   void BBtn_ClearTxSDOClick();

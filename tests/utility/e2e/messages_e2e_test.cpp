@@ -6,15 +6,19 @@
 
 #include <QDate>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTreeWidgetItem>
 #include <QtTest/QTest>
 #include <cstdio>
 
 #include "HALVEX.h"
+#include "TERNOX_sim.h"
 #include "app/utility_windows.h"
+#include "common/emcy_view.h"
 #include "e2e_support.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
@@ -214,3 +218,58 @@ TEST_F(MessagesOnTheSoftwareBoard, SyncEmcyPdoAndRemoteRequest) {
 }
 
 }  // namespace
+
+// The EMCY panels say what the lines mean: the master's guarding failure of a
+// node that fell silent, and a slave's own emergency. The lines stay as
+// received.
+TEST_F(MessagesOnTheSoftwareBoard, EmcyPanelsShowWhatTheLinesMean) {
+  // (The node's EMCY COB-ID may have been changed by an earlier test.)
+  const QString guardingFailure = QStringLiteral(" -- 30 81 11 00 00 00 00 00 -- ");
+  triggerEmcy(0x4210);
+  ASSERT_TRUE(waitFor([&] { return node().EmcyCount >= 1; }, 10));
+  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kNode, 100, 2), 0);
+  ASSERT_EQ(TERNOX_SimulateFault(kBoard, kNode, TERNOX_FAULT_SILENT, 1, 0), 0);
+  const bool failed =
+      waitFor([&] { return NetworkTable::emcyTexts(node()).last().contains(guardingFailure); }, 10);
+  ASSERT_EQ(TERNOX_SimulateFault(kBoard, kNode, TERNOX_FAULT_SILENT, 0, 0), 0);
+  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kNode, 0, 0), 0);
+  ASSERT_TRUE(failed) << NetworkTable::emcyTexts(node()).join('\n').toStdString();
+
+  clickEmcy();
+  QListWidget *nodeList = w->main->NodeEMCY->List_EMCYMsg;
+  ASSERT_EQ(nodeList->count(), 2);
+  EXPECT_TRUE(nodeList->item(0)->text().contains(" -- 10 42 09 "))
+      << nodeList->item(0)->text().toStdString();
+  EXPECT_TRUE(nodeList->item(1)->text().contains(guardingFailure));
+  const struct {
+    int row;
+    const char *meaning;
+    const char *detail;
+  } shown[] = {
+      {0, "Device temperature",
+       "Error 4210: Device temperature\nClass: temperature\nRegister 09: generic, temperature"},
+      {1, "Life guard or heartbeat error",
+       "Error 8130: Life guard or heartbeat error\nClass: monitoring / communication\n"
+       "Register 11: generic, communication\nManufacturer bytes: 00 00 00 00 00"},
+  };
+  for (const auto &line : shown) {
+    EXPECT_EQ(EmcyLineDelegate::meaningOf(nodeList->model()->index(line.row, 0)), line.meaning);
+    selectRow(nodeList, line.row);
+    EXPECT_TRUE(w->main->NodeEMCY->Lab_NodeEMCYDetail->text().startsWith(line.detail))
+        << w->main->NodeEMCY->Lab_NodeEMCYDetail->text().toStdString();
+  }
+
+  // The board's list follows its last line: the guarding failure.
+  QTableView *boardList = w->main->boardEmcyView(kBoard);
+  ASSERT_TRUE(waitFor([&] { return boardList->model()->rowCount() == 2; }, 2));
+  EXPECT_EQ(EmcyLineDelegate::meaningOf(boardList->model()->index(1, 0)),
+            "Life guard or heartbeat error");
+  EXPECT_TRUE(w->main->EMCY->Lab_EMCYDetail->text().startsWith(shown[1].detail))
+      << w->main->EMCY->Lab_EMCYDetail->text().toStdString();
+  selectRow(nodeList, 0);
+  save(w->main.get(), "emcy_decoded");
+  // Scrolled right: the meanings beside the lines.
+  nodeList->horizontalScrollBar()->setValue(nodeList->horizontalScrollBar()->maximum());
+  boardList->horizontalScrollBar()->setValue(nodeList->horizontalScrollBar()->value());
+  save(w->main.get(), "emcy_decoded_meanings");
+}
