@@ -111,6 +111,7 @@ std::optional<RxMessageFields> PdoMessageOperations::messageAt(int board, int no
 
 bool PdoMessageOperations::sendMessage(int board, int nodeId, int slot,
                                        const QStringList &byteTexts) {
+  const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
   if (!pdo) return false;
   SentMessage message;
@@ -129,6 +130,7 @@ bool PdoMessageOperations::sendMessage(int board, int nodeId, int slot,
 }
 
 bool PdoMessageOperations::sendNodeListLine(int board, int nodeId, const QString &line) {
+  const Busy busy;
   NodeRecord *node = presentNode(c_.table(), board, nodeId);
   if (!node) return false;
   const auto fields = decodeRxMessageLine(line);
@@ -165,6 +167,7 @@ void PdoMessageOperations::clearNodeHistory(int board, int nodeId) {
 }
 
 bool PdoMessageOperations::remoteRequest(int board, int nodeId, int slot) {
+  const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Tx, slot);
   if (!pdo) return false;
   std::uint8_t length = 0;
