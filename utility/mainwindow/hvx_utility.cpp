@@ -12,6 +12,7 @@
 #include "commissioning/sync_emcy_operations.h"
 #include "mainwindow/description_menu.h"
 #include "mainwindow/network_tree.h"
+#include "mainwindow/status_line.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int kWindowWidth = 609;
 constexpr int kWindowHeight = 473;
+constexpr int kStatusLineHeight = 22;  // below the designed window
 
 }  // namespace
 
@@ -43,7 +45,7 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   setWindowIcon(windowIcon());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kWindowWidth, kWindowHeight);
+  setFixedSize(kWindowWidth, kWindowHeight + kStatusLineHeight);
   selection_.setBoard(0);
   selection_.setNode(0);
 
@@ -64,6 +66,8 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   Lab_Waitting->move(218, 195);
   Lab_Waitting->adjustSize();
   buildPanels();
+  Status_Line = new StatusLine(this, c_);
+  Status_Line->setGeometry(0, kWindowHeight, kWindowWidth, kStatusLineHeight);
 
   Timer_EMCY = new QTimer(this);
   Timer_EMCY->setObjectName(QStringLiteral("Timer_EMCY"));
@@ -148,7 +152,7 @@ void THVX_Utility::buildToolBar() {
       {&BBtn_Board, "BBtn_Board", "Board Configure", Glyph::Board, &THVX_Utility::BBtn_BoardClick},
       {&BBtn_Node, "BBtn_Node", "Node Configure", Glyph::Node, &THVX_Utility::BBtn_NodeClick},
       {&BBtn_Refresh, "BBtn_Refresh", "Refresh slave parameter", Glyph::Refresh,
-       &THVX_Utility::OnDblTreeClick},
+       &THVX_Utility::BBtn_RefreshClick},
       {&BBtn_DIDO, "BBtn_DIDO", "DI/DO control", Glyph::Dido, &THVX_Utility::BBtn_DIDOClick},
       {&BBtn_AIAO, "BBtn_AIAO", "AI/AO control", Glyph::Aiao, &THVX_Utility::BBtn_AIAOClick},
       {&BBtn_SaveAllMessage, "BBtn_SaveAllMessage", "Save all receive messages",
