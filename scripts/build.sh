@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the toolkit.
-#   scripts/build.sh [normal|asan|tsan|fuzz]   (default: normal)
+#   scripts/build.sh [normal|asan|tsan|fuzz] [target...]   (default: normal, everything)
 # The build tree is build/<flavour>. The fuzz flavour builds only the fuzz
 # targets and what they need, with clang (see fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-normal}
+shift || true
+# Named targets build only what they need (the utility starts sooner that way).
+targets=()
+if (($#)); then targets=(--target "$@"); fi
 # The sanitizer builds run the tests only; benchmarks are built in the normal one.
 case "$flavour" in
   normal) sanitize="" bench=ON ;;
@@ -21,4 +25,4 @@ case "$flavour" in
 esac
 
 cmake -S . -B "build/$flavour" -G Ninja -DHVX_SANITIZE="$sanitize" -DHVX_BUILD_BENCH="$bench" >/dev/null
-cmake --build "build/$flavour" -j "$(nproc)"
+cmake --build "build/$flavour" -j "$(nproc)" "${targets[@]}"

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build.sh normal
+# Only the programs and libraries a session needs; the tests are built by
+# scripts/test.sh.
+bash scripts/build.sh normal HVX_Utility HALVEX TERNOX hvx_replay
 
 app=build/normal/bin/HVX_Utility
 # The simulated slaves' device descriptions, found from the source tree.

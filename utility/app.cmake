@@ -28,6 +28,7 @@ add_library(hvx_utility_ui STATIC
   mainwindow/file_buttons.cpp
   mainwindow/hvx_utility.cpp
   mainwindow/network_tree.cpp
+  mainwindow/status_line.cpp
   mainwindow/tree_views.cpp
   nodeconfig/sub_nodeconfig.cpp
   panels/grp_emcy.cpp

@@ -182,6 +182,39 @@ double receivedPdos() {
   return received / seconds(last - begin);
 }
 
+hvx::can::CanFrame frameOf(std::uint32_t id, const std::uint8_t *data) {
+  hvx::can::CanFrame frame;
+  frame.id = id;
+  frame.dlc = 8;
+  std::copy(data, data + 8, frame.data.begin());
+  return frame;
+}
+
+// Microseconds at 1000 kbit/s the frames of one upload of `value` (as the
+// server sends it) occupy the bus, stuff bits counted as the virtual bus
+// counts them: the initiate exchange, then a request and a segment for each
+// 7 bytes (none for an expedited value).
+double uploadBusMicros(const std::uint8_t *initiateResponse,
+                       const std::vector<std::uint8_t> &value) {
+  const std::uint8_t initiate[8] = {0x40, initiateResponse[1], initiateResponse[2],
+                                    initiateResponse[3]};
+  double bits = hvx::can::frameBits(frameOf(0x600 + kNode, initiate)) +
+                hvx::can::frameBits(frameOf(0x580 + kNode, initiateResponse));
+  bool toggle = false;
+  for (std::size_t offset = 0; offset < value.size(); offset += 7) {
+    const std::size_t n = std::min<std::size_t>(7, value.size() - offset);
+    const bool last = offset + n >= value.size();
+    const std::uint8_t request[8] = {static_cast<std::uint8_t>(0x60 | (toggle ? 0x10 : 0))};
+    std::uint8_t segment[8] = {
+        static_cast<std::uint8_t>((toggle ? 0x10 : 0) | (7 - n) << 1 | (last ? 1 : 0))};
+    std::copy_n(value.begin() + static_cast<std::ptrdiff_t>(offset), n, segment + 1);
+    bits += hvx::can::frameBits(frameOf(0x600 + kNode, request)) +
+            hvx::can::frameBits(frameOf(0x580 + kNode, segment));
+    toggle = !toggle;
+  }
+  return bits;  // one bit a microsecond
+}
+
 int runReal() {
   if (HALVEX_ActiveBoard(kBoard) != 0 || !start(7)) return 1;
   std::vector<std::uint8_t> text(kLongText, 'x');
@@ -201,15 +234,30 @@ int runReal() {
   const double segmentCeiling = 7 * sdoCeiling;
   const hvx::can::CanFrame pdo = makeFrame(0x181, {0, 0, 0, 0, 0, 0, 0, 0});
   const double pdoCeiling = 1e6 / hvx::can::frameBitsUnstuffed(pdo);
+  // The same ceilings with the stuff bits of the frames as they travel: the
+  // bus model counts them, so no exchange can beat these.
+  if (HALVEX_SDOReadData(kBoard, kNode, 0x1000, 0, &length, reply) != 0 || length != 8) {
+    std::fprintf(stderr, "device type upload failed\n");
+    return 1;
+  }
+  const double sdoStuffed = 1e6 / uploadBusMicros(reply, {});
+  const std::uint8_t textInitiate[8] = {0x41, kUserText & 0xFF, kUserText >> 8, 0, kLongText};
+  const double segmentStuffed = 1e6 * kLongText / uploadBusMicros(textInitiate, text);
 
   std::printf("bit timing at 1000 kbit/s\n");
   Spread s = measure(expeditedUploads);
   printRow("expedited SDO uploads", s, "/s",
            fmt("bus ceiling %.0f/s: %.0f %% (median)", sdoCeiling, 100 * s.median / sdoCeiling));
+  printRow("", {sdoStuffed, sdoStuffed, sdoStuffed}, "/s",
+           fmt("  with stuff bits the ceiling is %.0f/s: %.0f %%", sdoStuffed,
+               100 * s.median / sdoStuffed));
   s = measure(segmentedUpload);
   printRow("segmented upload, 255 bytes", s, "B/s",
            fmt("ceiling %.0f B/s (7-byte segments): %.0f %%", segmentCeiling,
                100 * s.median / segmentCeiling));
+  printRow("", {segmentStuffed, segmentStuffed, segmentStuffed}, "B/s",
+           fmt("  with stuff bits the ceiling is %.0f B/s: %.0f %%", segmentStuffed,
+               100 * s.median / segmentStuffed));
   s = measure(receivedPdos, 3);
   printRow("received PDO frames", s, "/s",
            fmt("bus ceiling %.0f/s (data frames of 8 bytes, stuff bits aside): %.0f %%", pdoCeiling,

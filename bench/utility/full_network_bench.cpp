@@ -4,7 +4,8 @@
 // and PDO lists on the user-interface thread, while one node's list holds a
 // million lines and is shown in a view. Prints the filing rate, the messages
 // lost in the library's rings, the lateness of a 10 ms user-interface timer
-// (how long input would wait) and the bytes the lists keep per message.
+// (how long input would wait) and the bytes kept per received message (its
+// record and its rows in the two lists).
 //
 // Usage: utility_full_network_bench [seconds]   (default 10)
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "model/line_format.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
+#include "model/received_store.h"
 #include "model/text_list.h"
 #include "model/text_list_model.h"
 #include "receivethread/halvex_pdo_source.h"
@@ -91,15 +94,20 @@ int main(int argc, char **argv) {
   }
   std::remove(config.c_str());
 
-  // A million lines in board 0's node list, stamped before any real message.
-  hvx::TextList &shown = *table->node(0, kNode).TxMsgList;
+  // A million lines in board 0's node list, stamped before any real message,
+  // kept as the poll keeps them: one record each in the node's store.
+  hvx::NodeRecord &shownNode = table->node(0, kNode);
+  hvx::TextList &shown = *shownNode.TxMsgList;
   {
-    std::string line;
+    shownNode.Received = std::make_shared<hvx::ReceivedStore>();
+    hvx::ReceivedMessage message;
+    message.cobId = kTxPdo1;
+    message.length = 8;
     const std::uint8_t data[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+    std::copy(std::begin(data), std::end(data), std::begin(message.data));
     for (int i = 0; i < kPrefilledLines; ++i) {
-      line.clear();
-      hvx::appendTxNodeLine(line, 0, 0, kTxPdo1, 8, data);
-      shown.add(line);
+      const auto index = shownNode.Received->append(message);
+      if (index) shown.addReceived(shownNode.Received, *index, hvx::ReceivedFormat::NodeLine);
     }
   }
   hvx::TextListModel model;
@@ -160,7 +168,8 @@ int main(int argc, char **argv) {
     pdoLines += node.TxPdo[0].MsgList->count();
     if (b == 0) continue;
     otherLines += node.TxMsgList->count();
-    otherBytes += node.TxMsgList->memoryBytes() + node.TxPdo[0].MsgList->memoryBytes();
+    otherBytes += node.TxMsgList->memoryBytes() + node.TxPdo[0].MsgList->memoryBytes() +
+                  (node.Received ? node.Received->memoryBytes() : 0);
   }
   nodeLines -= kPrefilledLines;
   const double linesPerSecond = static_cast<double>(nodeLines + pdoLines) / seconds;
@@ -168,7 +177,7 @@ int main(int argc, char **argv) {
   auto q = [&](double f) {
     return lateMs.empty() ? 0.0 : lateMs[static_cast<std::size_t>(f * (lateMs.size() - 1))];
   };
-  const std::size_t shownBytes = shown.memoryBytes();
+  const std::size_t shownBytes = shown.memoryBytes() + shownNode.Received->memoryBytes();
 
   std::printf(
       "%d boards at 1000 kbit/s, %d s of load, load average %.2f at the start, %.2f at the end\n",
@@ -184,10 +193,10 @@ int main(int argc, char **argv) {
   std::printf(
       "  10 ms UI timer late by         median %.0f ms, p99 %.0f ms, max %.0f ms (%zu ticks)\n",
       q(0.5), q(0.99), q(1.0), lateMs.size());
-  std::printf("  memory per received message    %10.1f bytes (its node line and PDO line)\n",
+  std::printf("  memory per received message    %10.1f bytes (its record, node row and PDO row)\n",
               static_cast<double>(otherBytes) / static_cast<double>(std::max(1LL, otherLines)));
-  std::printf("  the list with %d+ lines        %10.1f bytes a line\n", kPrefilledLines,
-              static_cast<double>(shownBytes) / shown.count());
+  std::printf("  the list with %d+ lines        %10.1f bytes a line (record and row)\n",
+              kPrefilledLines, static_cast<double>(shownBytes) / shown.count());
   for (int b = 0; b < kBoards; ++b) {
     HALVEX_ShutdownMaster(b);
     HALVEX_CloseBoard(b);

@@ -20,6 +20,7 @@
 #include "model/line_format.h"
 #include "model/line_view.h"
 #include "model/receive_poll.h"
+#include "model/received_store.h"
 #include "model/text_list.h"
 #include "model/text_list_model.h"
 
@@ -113,6 +114,43 @@ void benchAppend(int lines) {
     list.add(line);
   std::printf("sorted insert into the middle of %d lines: %.1f us CPU a line\n", lines,
               (cpuSeconds() - middleStart) * 1e6 / middle);
+}
+
+// Received messages as the poll keeps them: one record each, referred to by
+// the node's list and the PDO's list. Bytes per message from the containers'
+// sizes and from the allocator's count.
+void benchReceived(int messages) {
+  const std::size_t heapBefore = heapInUse();
+  auto store = std::make_shared<hvx::ReceivedStore>();
+  TextList nodeList(TextList::Order::Sorted);
+  TextList pdoList(TextList::Order::Sorted);
+  hvx::ReceivedMessage message;
+  message.cobId = 0x181;
+  message.length = 8;
+  const double cpuStart = cpuSeconds();
+  for (int i = 0; i < messages; ++i) {
+    message.timeLow = static_cast<std::uint32_t>(i) * 7u;
+    message.data[0] = static_cast<std::uint8_t>(i);
+    const auto index = store->append(message);
+    if (!index) break;
+    nodeList.addReceived(store, *index, hvx::ReceivedFormat::NodeLine);
+    pdoList.addReceived(store, *index, hvx::ReceivedFormat::PdoLine);
+  }
+  const double cpu = cpuSeconds() - cpuStart;
+  const std::size_t heapAfter = heapInUse();
+  const std::size_t counted = store->memoryBytes() + nodeList.memoryBytes() + pdoList.memoryBytes();
+  std::printf(
+      "received messages (record + node row + PDO row, %d messages): %.1f bytes a message "
+      "(containers), %.1f bytes (heap growth); filed at %.0f messages/s CPU\n",
+      messages, static_cast<double>(counted) / messages,
+      static_cast<double>(heapAfter - heapBefore) / messages, messages / cpu);
+  // Showing a line formats it: what a view's repaint or an export pays.
+  const double showStart = cpuSeconds();
+  std::size_t chars = 0;
+  for (int row = 0; row < nodeList.count(); ++row)
+    chars += nodeList.view(row).size();
+  std::printf("  formatting every node line once: %.0f ns a line CPU (%zu characters)\n",
+              (cpuSeconds() - showStart) * 1e9 / nodeList.count(), chars);
 }
 
 void benchPoll() {
@@ -212,6 +250,7 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   const int lines = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 1000000;
   benchAppend(lines);
+  benchReceived(lines);
   benchPoll();
   benchView(lines);
   return 0;

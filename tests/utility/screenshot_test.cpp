@@ -178,7 +178,7 @@ TEST_F(ScreenshotTest, NoClippedOrOverlappingTextInAnyView) {
   const struct {
     const char *name;
     QSize size;
-  } sizes[] = {{"", QSize(609, 473)}, {"grown_", QSize(1280, 900)}};
+  } sizes[] = {{"", QSize(609, 495)}, {"grown_", QSize(1280, 900)}};
   for (const auto &size : sizes) {
     main->resize(size.size);
     const QString p = QString::fromLatin1(size.name);

@@ -8,7 +8,10 @@
 #include <QtTest/QTest>
 
 #include "common/list_selection.h"
+#include "common/text_view.h"
 #include "mainwindow/network_tree.h"
+#include "model/emcy_collect.h"
+#include "model/line_view.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
@@ -280,4 +283,40 @@ TEST_F(TreeViewTest, ALeftClickOnAnItemRunsTheSelectionHandler) {
   const QRect rect = main->tree()->visualItemRect(syncItem(5, 3));
   QTest::mouseClick(main->tree()->viewport(), Qt::LeftButton, {}, rect.center());
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_SYNC", "Grp_SYNCCobId"}));
+}
+
+TEST_F(TreeViewTest, EmcyDetailFollowsTheSelectedLineOfTheListOnShow) {
+  scriptNode(5, 4, {.name = "a"});
+  addNode(4);
+  activate(2);
+  click(boardItem(2));  // the node window works on the current board
+  scriptNode(2, 6, {.name = "b"});
+  addNode(6);
+  fileEmcyLine(*table, 5, 4,
+               QStringLiteral("084 -- 30 81 11 00 00 00 00 00 -- 12/14/2026 11:15:07"));
+  fileEmcyLine(*table, 2, 6,
+               QStringLiteral("086 -- 10 42 09 00 00 00 00 00 -- 12/14/2026 11:15:08"));
+  for (int board : {5, 2}) {
+    lineModel(main->boardEmcyView(board))->flush();
+    selectLine(main->boardEmcyView(board), 0);
+  }
+  QLabel *boardDetail = main->EMCY->Lab_EMCYDetail;
+  QLabel *nodeDetail = main->NodeEMCY->Lab_NodeEMCYDetail;
+
+  click(emcyItem(5, 4));
+  EXPECT_TRUE(boardDetail->text().startsWith("Error 8130: Life guard or heartbeat error\n"))
+      << boardDetail->text().toStdString();
+  EXPECT_EQ(nodeDetail->text(), "");  // nothing selected in the refilled node list
+  selectRow(main->NodeEMCY->List_EMCYMsg, 0);
+  EXPECT_TRUE(nodeDetail->text().startsWith("Error 8130: "));
+
+  // Another board's list on show: the detail is that list's selected line.
+  click(emcyItem(2, 6));
+  EXPECT_TRUE(boardDetail->text().startsWith("Error 4210: Device temperature\n"))
+      << boardDetail->text().toStdString();
+  EXPECT_EQ(nodeDetail->text(), "");
+  QTest::mouseClick(main->EMCY->BBtn_ClearBoardEMCY, Qt::LeftButton);
+  EXPECT_EQ(boardDetail->text(), "");
+  click(emcyItem(5, 4));
+  EXPECT_TRUE(boardDetail->text().startsWith("Error 8130: "));
 }

@@ -46,7 +46,7 @@ class WindowLayoutTest : public UtilityTest {
 
 TEST_F(WindowLayoutTest, TreeAndListsGrowWithTheWindow) {
   // The drawn look at the opening size.
-  EXPECT_EQ(main->size(), QSize(609, 473));
+  EXPECT_EQ(main->size(), QSize(609, 473 + 22));  // and the status line below
   // One pixel taller than drawn: the panels' area holds Grp_NodeEMCY (297 + 169).
   EXPECT_EQ(inWindow(main->tree(), main), QRect(8, 64, 193, 402));
   EXPECT_EQ(main->NodeTx->geometry(), QRect(0, 185, 393, 185));
@@ -88,7 +88,7 @@ TEST_F(WindowLayoutTest, SizeAndSplitterAreRemembered) {
   main->saveLayout(settings);
   settings.sync();
 
-  main->resize(609, 473);
+  main->resize(609, 495);
   main->Split_Main->setSizes({193, 398});
   QTest::qWait(10);
   main->restoreLayout(QSettings(settings.fileName(), QSettings::IniFormat));

@@ -78,6 +78,9 @@ void TSub_AIAO::BBtn_ShowAIAOClick() {
   for (int k = 0; k < aiao::shownChannels(node.AiCount); ++k)
     inputs << io.readAnalogueInput(shownBoard_, shownNode_, k + 1).value_or(0);
   showChannels(outputs, inputs);
+  // An empty window would look like a failed Show.
+  if (ao_->shownChannels() == 0 && ai_->shownChannels() == 0)
+    showWarning(QString::asprintf("Node %d has no AI or AO", shownNode_));
 }
 
 void TSub_AIAO::showChannels(const QList<std::uint16_t> &outputs,

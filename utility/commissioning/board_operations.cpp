@@ -10,6 +10,7 @@
 namespace hvx {
 
 bool BoardOperations::activate(int board, int baudIndex) {
+  const Busy busy;
   NetworkTable &table = c_.table();
   if (!NetworkTable::validBoard(board) || !table.board(board).Detected ||
       table.board(board).Active || baudIndex < 0 || baudIndex >= kBaudRateCount) {
@@ -35,6 +36,7 @@ bool BoardOperations::activate(int board, int baudIndex) {
 }
 
 bool BoardOperations::close(int board) {
+  const Busy busy;
   NetworkTable &table = c_.table();
   if (!NetworkTable::validBoard(board) || !table.board(board).Active) return false;
   std::int32_t r = HALVEX_ShutdownMaster(static_cast<std::uint32_t>(board));

@@ -49,4 +49,18 @@ TReceiveThread *Commissioning::receiveWorker(int board) const {
   return NetworkTable::validBoard(board) ? workers_[board].get() : nullptr;
 }
 
+void Commissioning::setProgressText(const QString &text) {
+  progressText_ = text;
+  emit progress(text);
+}
+
+ProgressNote::ProgressNote(Commissioning &c, const QString &text)
+    : c_(c), previous_(c.progressText()) {
+  c_.setProgressText(text);
+}
+
+ProgressNote::~ProgressNote() {
+  c_.setProgressText(previous_);
+}
+
 }  // namespace hvx

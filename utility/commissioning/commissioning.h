@@ -20,6 +20,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <array>
 #include <memory>
 
@@ -58,6 +59,9 @@ class Commissioning : public QObject {
   const QList<DetectedBoard> &detectedBoards() const { return detected_; }
   // The board's receive worker; null for a board that was not detected.
   TReceiveThread *receiveWorker(int board) const;
+  // What a long operation is doing now (empty: nothing); see ProgressNote.
+  const QString &progressText() const { return progressText_; }
+  void setProgressText(const QString &text);
   // The nodes' device descriptions (description_operations.h).
   NodeDescriptions &descriptions() { return *descriptions_; }
 
@@ -82,14 +86,33 @@ class Commissioning : public QObject {
   void syncChanged(int board);
   // New EMCY texts were filed for the board.
   void emcyCollected(int board);
+  // A long operation's progress for the status line ("Refreshing Board 1 -
+  // Node 3 …"); empty when it ended. The user interface is blocked meanwhile,
+  // so a receiver must draw at once.
+  void progress(const QString &text);
 
  private:
   NetworkTable &table_;
   Selection &selection_;
   int boardCount_ = 0;
   QList<DetectedBoard> detected_;
+  QString progressText_;
   std::array<std::unique_ptr<TReceiveThread>, kBoardCount> workers_;
   std::unique_ptr<NodeDescriptions> descriptions_;
+};
+
+// Shows a long operation's progress for its lifetime; at its end the text it
+// replaced comes back (a node's progress inside a settings load).
+class ProgressNote {
+ public:
+  ProgressNote(Commissioning &c, const QString &text);
+  ~ProgressNote();
+  ProgressNote(const ProgressNote &) = delete;
+  ProgressNote &operator=(const ProgressNote &) = delete;
+
+ private:
+  Commissioning &c_;
+  QString previous_;
 };
 
 }  // namespace hvx

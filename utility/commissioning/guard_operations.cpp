@@ -19,6 +19,7 @@ bool validNode(int board, int nodeId) {
 }  // namespace
 
 bool GuardOperations::setGuarding(int board, int nodeId, std::uint16_t guardTimeMs) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return false;
   const std::int32_t r =
       HALVEX_NMTGuarding(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId),
@@ -34,6 +35,7 @@ bool GuardOperations::setGuarding(int board, int nodeId, std::uint16_t guardTime
 
 std::optional<std::uint8_t> GuardOperations::changeState(int board, int nodeId,
                                                          std::uint8_t command) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return std::nullopt;
   const auto b = static_cast<std::uint32_t>(board);
   const auto n = static_cast<std::uint8_t>(nodeId);

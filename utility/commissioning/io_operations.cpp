@@ -52,6 +52,7 @@ std::optional<std::uint8_t> IoOperations::readDigitalInput(int board, int nodeId
 }
 
 bool IoOperations::writeDigitalOutput(int board, int nodeId, int group, std::uint8_t value) {
+  const Busy busy;
   if (!validTarget(board, nodeId, group)) return false;
   const std::int32_t r =
       HALVEX_WriteDO(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId),

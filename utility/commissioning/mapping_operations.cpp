@@ -32,6 +32,7 @@ void MappingOperations::changed(int board, int nodeId, PdoDirection side, int sl
 
 bool MappingOperations::add(int board, int nodeId, PdoDirection side, int slot, IoObject object,
                             int channel) {
+  const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo) return false;
   const MappingEntry entry = ioMapping(object, channel);
@@ -51,6 +52,7 @@ bool MappingOperations::add(int board, int nodeId, PdoDirection side, int slot, 
 
 bool MappingOperations::change(int board, int nodeId, PdoDirection side, int slot, int k,
                                IoObject object, int channel) {
+  const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo || k < 0 || k > pdo->EntryCount || k >= kMappingEntryCount) return false;
   const MappingEntry entry = ioMapping(object, channel);
@@ -69,6 +71,7 @@ bool MappingOperations::change(int board, int nodeId, PdoDirection side, int slo
 }
 
 bool MappingOperations::remove(int board, int nodeId, PdoDirection side, int slot, int k) {
+  const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo || k < 0 || k >= pdo->EntryCount) return false;
   const std::int32_t r =

@@ -33,7 +33,9 @@ void storeIdentity(NodeRecord &node, const NodeFacts &facts) {
 }  // namespace
 
 bool NodeOperations::add(int board, int nodeId) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return false;
+  const ProgressNote note(c_, QStringLiteral("Adding Board %1 - Node %2 …").arg(board).arg(nodeId));
   const std::int32_t r =
       HALVEX_AddNode(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId));
   if (r != 0) {
@@ -49,6 +51,7 @@ bool NodeOperations::add(int board, int nodeId) {
 }
 
 bool NodeOperations::remove(int board, int nodeId) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return false;
   const std::int32_t r =
       HALVEX_RemoveNode(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId));
@@ -91,9 +94,12 @@ void NodeOperations::build(int board, int nodeId) {
 }
 
 void NodeOperations::refresh(int board, int nodeId) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return;
   NodeRecord &node = c_.table().node(board, nodeId);
   if (!node.Present) return;
+  const ProgressNote note(c_,
+                          QStringLiteral("Refreshing Board %1 - Node %2 …").arg(board).arg(nodeId));
   const NodeFacts facts = askNode(board, nodeId, false);
   storeIdentity(node, facts);
   if (facts.cobIdResult != 0) {

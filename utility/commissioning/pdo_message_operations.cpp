@@ -2,6 +2,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "HALVEX.h"
 #include "commissioning/commissioning.h"
 #include "dialogs/conversion.h"
@@ -9,6 +13,7 @@
 #include "model/line_format.h"
 #include "model/list_extent.h"
 #include "model/network_table.h"
+#include "model/receive_poll.h"
 #include "model/rx_history.h"
 
 namespace hvx {
@@ -106,6 +111,7 @@ std::optional<RxMessageFields> PdoMessageOperations::messageAt(int board, int no
 
 bool PdoMessageOperations::sendMessage(int board, int nodeId, int slot,
                                        const QStringList &byteTexts) {
+  const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
   if (!pdo) return false;
   SentMessage message;
@@ -124,6 +130,7 @@ bool PdoMessageOperations::sendMessage(int board, int nodeId, int slot,
 }
 
 bool PdoMessageOperations::sendNodeListLine(int board, int nodeId, const QString &line) {
+  const Busy busy;
   NodeRecord *node = presentNode(c_.table(), board, nodeId);
   if (!node) return false;
   const auto fields = decodeRxMessageLine(line);
@@ -160,6 +167,7 @@ void PdoMessageOperations::clearNodeHistory(int board, int nodeId) {
 }
 
 bool PdoMessageOperations::remoteRequest(int board, int nodeId, int slot) {
+  const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Tx, slot);
   if (!pdo) return false;
   std::uint8_t length = 0;
@@ -172,9 +180,14 @@ bool PdoMessageOperations::remoteRequest(int board, int nodeId, int slot) {
     showError(QStringLiteral("Remote PDO data failure"), r);
     return false;
   }
-  pdo->MsgList->add(formatTxPdoLine(high, low, length, data));
-  NodeRecord &node = c_.table().node(board, nodeId);
-  if (node.TxMsgList) node.TxMsgList->add(formatTxNodeLine(high, low, pdo->CobId, length, data));
+  ReceivedMessage message;
+  message.timeHigh = high;
+  message.timeLow = low;
+  message.cobId = pdo->CobId;
+  message.length = length;
+  std::copy(std::begin(data), std::end(data), std::begin(message.data));
+  std::optional<std::uint32_t> index;
+  fileReceivedMessage(c_.table().node(board, nodeId), *pdo, message, index);
   return true;
 }
 

@@ -32,6 +32,7 @@ PdoRecord *usedPdo(NetworkTable &table, int board, int nodeId, PdoDirection side
 
 std::optional<int> PdoOperations::create(int board, int nodeId, PdoDirection side,
                                          std::uint16_t cobId) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return std::nullopt;
   const auto b = static_cast<std::uint32_t>(board);
   const auto n = static_cast<std::uint8_t>(nodeId);
@@ -74,6 +75,7 @@ void PdoOperations::place(int board, int nodeId, PdoDirection side, int slot, st
 
 bool PdoOperations::readdress(int board, int nodeId, PdoDirection side, int slot,
                               std::uint16_t newCobId) {
+  const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo) return false;
   // The old COB-ID names the PDO; the call carries no direction.
@@ -91,6 +93,7 @@ bool PdoOperations::readdress(int board, int nodeId, PdoDirection side, int slot
 }
 
 bool PdoOperations::remove(int board, int nodeId, PdoDirection side, int slot) {
+  const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo) return false;
   // Entry number 0 removes the whole PDO.

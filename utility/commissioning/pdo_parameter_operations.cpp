@@ -19,6 +19,7 @@ bool validNode(int board, int nodeId) {
 
 ParameterChange PdoParameterOperations::setTxType(int board, int nodeId, PdoDirection side,
                                                   std::uint16_t cobId, std::uint8_t type) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return {};
   const std::int32_t r = HALVEX_PDOTxType(static_cast<std::uint32_t>(board),
                                           static_cast<std::uint8_t>(nodeId), cobId, type);
@@ -36,6 +37,7 @@ ParameterChange PdoParameterOperations::setTxType(int board, int nodeId, PdoDire
 
 ParameterChange PdoParameterOperations::setEventTimer(int board, int nodeId, PdoDirection side,
                                                       std::uint16_t cobId, std::uint16_t ms) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return {};
   const std::int32_t r = HALVEX_SetEventTimer(static_cast<std::uint32_t>(board),
                                               static_cast<std::uint8_t>(nodeId), cobId, ms);

@@ -15,6 +15,7 @@ NodeRecord *SdoOperations::presentNode(int board, int node) {
 
 std::optional<SdoReply> SdoOperations::read(int board, int node, std::uint16_t index,
                                             std::uint8_t subIndex) {
+  const Busy busy;
   SdoReply reply;
   const std::int32_t r =
       HALVEX_SDOReadData(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(node), index,
@@ -29,6 +30,7 @@ std::optional<SdoReply> SdoOperations::read(int board, int node, std::uint16_t i
 std::optional<SdoReply> SdoOperations::write(int board, int node, std::uint16_t index,
                                              std::uint8_t subIndex, const std::uint8_t *data,
                                              std::uint16_t length) {
+  const Busy busy;
   SdoReply reply;
   const std::int32_t r =
       HALVEX_SDOWriteData(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(node), index,

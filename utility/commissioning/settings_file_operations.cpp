@@ -1,6 +1,7 @@
 #include "commissioning/settings_file_operations.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "HALVEX.h"
@@ -156,6 +157,7 @@ bool SettingsFileOperations::exportMessages(const QString &chosenName) {
 }
 
 SettingsLoadResult SettingsFileOperations::load(const QString &path, SettingsReplay *replay) {
+  const Busy busy;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     showErrorText(QStringLiteral("File open error!"));
@@ -163,6 +165,8 @@ SettingsLoadResult SettingsFileOperations::load(const QString &path, SettingsRep
     result.outcome = SettingsLoadResult::Outcome::CannotOpen;
     return result;
   }
+  const ProgressNote note(
+      c_, QStringLiteral("Loading settings from %1 …").arg(QFileInfo(path).fileName()));
   SettingsReplay plain(c_);
   const SettingsLoadResult result = readSettings(file, c_.table(), replay ? *replay : plain);
   switch (result.outcome) {

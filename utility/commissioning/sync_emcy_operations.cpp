@@ -46,6 +46,7 @@ void SyncEmcyOperations::clearBoardEmcy(int board) {
 }
 
 bool SyncEmcyOperations::changeEmcyCobId(int board, int nodeId, std::uint32_t cobId) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return false;
   const std::int32_t r = HALVEX_ChangeEMCYID(static_cast<std::uint32_t>(board),
                                              static_cast<std::uint8_t>(nodeId), cobId);
@@ -60,6 +61,7 @@ bool SyncEmcyOperations::changeEmcyCobId(int board, int nodeId, std::uint32_t co
 }
 
 bool SyncEmcyOperations::changeSyncCobId(int board, int nodeId, std::uint32_t cobId) {
+  const Busy busy;
   if (!validNode(board, nodeId)) return false;
   const std::int32_t r = HALVEX_ChangeSYNCID(static_cast<std::uint32_t>(board),
                                              static_cast<std::uint8_t>(nodeId), cobId);
@@ -74,6 +76,7 @@ bool SyncEmcyOperations::changeSyncCobId(int board, int nodeId, std::uint32_t co
 }
 
 bool SyncEmcyOperations::sendSync(int board, std::uint16_t cobId, std::uint32_t periodMs) {
+  const Busy busy;
   if (!NetworkTable::validBoard(board) || periodMs > kMaxSyncPeriodMs) return false;
   const std::int32_t r = HALVEX_SendSYNC(static_cast<std::uint32_t>(board), cobId, periodMs * 10);
   if (r != 0) {

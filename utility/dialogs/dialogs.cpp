@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "dialogs/error_meanings.h"
+
 namespace hvx {
 namespace {
 
@@ -19,6 +21,10 @@ class LoggingDialogs : public Dialogs {
   QString openFileName(QWidget *, const QString &) override { return {}; }
   QString saveFileName(QWidget *, const QString &) override { return {}; }
   void applicationError(const QString &text) override { qWarning("%s", qUtf8Printable(text)); }
+  void detailedMessage(const QString &text, const QString &detail, const QString &caption,
+                       MessageIcon, QWidget *) override {
+    qWarning("%s: %s (%s)", qUtf8Printable(caption), qUtf8Printable(text), qUtf8Printable(detail));
+  }
 };
 
 Dialogs *installed = nullptr;
@@ -36,9 +42,17 @@ Dialogs *setDialogs(Dialogs *d) {
   return previous;
 }
 
+Busy::Busy() : dialogs_(dialogs()) {
+  dialogs_.beginBusy();
+}
+
+Busy::~Busy() {
+  dialogs_.endBusy();
+}
+
 void showError(const QString &phrase, int code, QWidget *owner) {
-  dialogs().message(phrase + QStringLiteral(", error = ") + QString::number(code),
-                    QStringLiteral("Error"), MessageIcon::None, owner);
+  dialogs().detailedMessage(phrase + QStringLiteral(", error = ") + QString::number(code),
+                            errorMeaning(code), QStringLiteral("Error"), MessageIcon::None, owner);
 }
 
 void showErrorText(const QString &text, QWidget *owner) {

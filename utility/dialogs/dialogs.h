@@ -28,6 +28,30 @@ class Dialogs {
   virtual QString saveFileName(QWidget *owner, const QString &filter) = 0;
   // The application's standard error dialog (exceptions, texts that do not convert).
   virtual void applicationError(const QString &text) = 0;
+  // A box whose text is followed by an explanation in smaller print (what a
+  // failure number means). Without an override the explanation is dropped.
+  virtual void detailedMessage(const QString &text, const QString &detail, const QString &caption,
+                               MessageIcon icon, QWidget *owner) {
+    (void)detail;
+    message(text, caption, icon, owner);
+  }
+  // The user interface is blocked in a library call from beginBusy() to the
+  // matching endBusy(); pairs nest. Used through Busy below.
+  virtual void beginBusy() {}
+  virtual void endBusy() {}
+};
+
+// Marks a blocking stretch (a library call that may take long, a settings
+// load) for its lifetime, so that the user sees the program is working.
+class Busy {
+ public:
+  Busy();
+  ~Busy();
+  Busy(const Busy &) = delete;
+  Busy &operator=(const Busy &) = delete;
+
+ private:
+  Dialogs &dialogs_;  // the one that was told, even if another is installed meanwhile
 };
 
 // The installed implementation.
@@ -35,7 +59,8 @@ Dialogs &dialogs();
 // Installs d (not owned) and returns the previous one; null uninstalls.
 Dialogs *setDialogs(Dialogs *d);
 
-// Library failure: "<phrase>, error = <code>" in a plain box captioned "Error".
+// Library failure: "<phrase>, error = <code>" in a plain box captioned "Error",
+// with what the code means as the box's detail (error_meanings.h).
 void showError(const QString &phrase, int code, QWidget *owner = nullptr);
 // Plain box captioned "Error" with the text as given.
 void showErrorText(const QString &text, QWidget *owner = nullptr);

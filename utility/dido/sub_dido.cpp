@@ -69,6 +69,9 @@ void TSub_DIDO::BBtn_ShowDIDOClick() {
   for (int g = 1; g <= dido::shownGroups(node.DiCount); ++g)
     inputs << io.readDigitalInput(shownBoard_, shownNode_, g);
   showGroups(outputs, inputs);
+  // An empty window would look like a failed Show.
+  if (doGroups_ == 0 && diGroups_ == 0)
+    showWarning(QString::asprintf("Node %d has no DI or DO", shownNode_));
 }
 
 void TSub_DIDO::showGroups(const QList<GroupValue> &outputs, const QList<GroupValue> &inputs) {

@@ -19,6 +19,7 @@
 #include "common/window_placement.h"
 #include "mainwindow/description_menu.h"
 #include "mainwindow/network_tree.h"
+#include "mainwindow/status_line.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
@@ -41,6 +42,7 @@ namespace {
 // The drawn window; it opens at this size and grows from it.
 constexpr int kWindowWidth = 609;
 constexpr int kWindowHeight = 473;
+constexpr int kStatusLineHeight = 22;  // below the drawn window
 constexpr int kToolBarHeight = 58;
 // The tree on the left, the panels' area on the right, as drawn.
 constexpr int kTreeWidth = 193;
@@ -106,6 +108,9 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   Lab_Waitting->move(inArea(QRect(218, 195, 0, 0)).topLeft());
   Lab_Waitting->adjustSize();
   buildPanels();
+  Status_Line = new StatusLine(this, c_);
+  Status_Line->setFixedHeight(kStatusLineHeight);
+  Layout_Main->addWidget(Status_Line);
 
   Timer_EMCY = new QTimer(this);
   Timer_EMCY->setObjectName(QStringLiteral("Timer_EMCY"));
@@ -126,7 +131,7 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
 
   // Everything drawn: from here on the panels grow with the area.
   makeGrowingArea(Panel_Area, kAreaSize);
-  resize(kWindowWidth, kWindowHeight);
+  resize(kWindowWidth, kWindowHeight + kStatusLineHeight);
 
   // The panels follow the selected item however it moved.
   connect(Tree_Network, &NetworkTree::selectionMoved, this, &THVX_Utility::OnTreeClick);
@@ -200,7 +205,7 @@ void THVX_Utility::buildToolBar() {
       {&BBtn_Board, "BBtn_Board", "Board Configure", Glyph::Board, &THVX_Utility::BBtn_BoardClick},
       {&BBtn_Node, "BBtn_Node", "Node Configure", Glyph::Node, &THVX_Utility::BBtn_NodeClick},
       {&BBtn_Refresh, "BBtn_Refresh", "Refresh slave parameter", Glyph::Refresh,
-       &THVX_Utility::OnDblTreeClick},
+       &THVX_Utility::BBtn_RefreshClick},
       {&BBtn_DIDO, "BBtn_DIDO", "DI/DO control", Glyph::Dido, &THVX_Utility::BBtn_DIDOClick},
       {&BBtn_AIAO, "BBtn_AIAO", "AI/AO control", Glyph::Aiao, &THVX_Utility::BBtn_AIAOClick},
       {&BBtn_SaveAllMessage, "BBtn_SaveAllMessage", "Save all receive messages",

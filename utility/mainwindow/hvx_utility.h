@@ -36,6 +36,7 @@ class Grp_TxData;
 class Grp_NodeRx;
 class Grp_NodeTx;
 class Pag_PDOSDO;
+class StatusLine;
 
 namespace hvx {
 class Commissioning;
@@ -92,6 +93,7 @@ class THVX_Utility : public QWidget {
   Grp_NodeTx *NodeTx;
   Pag_PDOSDO *PDOSDO;
   QTimer *Timer_EMCY;
+  StatusLine *Status_Line;  // progress of a long operation
 
  public slots:
   // Tree selection: makes the clicked item's board, node and PDO current and
@@ -99,6 +101,9 @@ class THVX_Utility : public QWidget {
   void OnTreeClick();
   // Refresh of the current node after a Yes/No question.
   void OnDblTreeClick();
+  // The toolbar's refresh: as the double click, with a word when a board
+  // item is selected.
+  void BBtn_RefreshClick();
   // A right-button press selected the item under it (the panels followed).
   void OnMouseRightDown();
   // EMCY collection: every active board's waiting messages into the boards'

@@ -165,4 +165,15 @@ void THVX_Utility::OnDblTreeClick() {
   NodeOperations(c_).refresh(selection_.board(), selection_.node());
 }
 
+void THVX_Utility::BBtn_RefreshClick() {
+  // A double click on a board item only opens or closes it; the button says
+  // why it does nothing there.
+  QTreeWidgetItem *item = Tree_Network->selectedItem();
+  if (item && NetworkTree::depth(item) == 0) {
+    showWarning(QStringLiteral("Select a node to refresh"), this);
+    return;
+  }
+  OnDblTreeClick();
+}
+
 void THVX_Utility::OnMouseRightDown() {}

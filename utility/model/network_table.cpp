@@ -96,6 +96,7 @@ void NetworkTable::cleanUpNode(NodeRecord &node) {
   node.RxMsgList.reset();
   node.RxHistoryList.reset();
   node.TxMsgList.reset();
+  node.Received.reset();
   node.SdoList.reset();
   node.SdoResponseList.reset();
   node.GuardTime = 0;

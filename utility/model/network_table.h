@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 
+#include "model/received_store.h"
 #include "model/text_list.h"
 
 namespace hvx {
@@ -101,6 +102,10 @@ struct NodeRecord {
   // Every received PDO message of the node (sorted); its count is the
   // node's "Message Cnt" display.
   std::unique_ptr<TextList> TxMsgList;
+  // The node's received messages, each kept once for TxMsgList and its
+  // transmit PDO's MsgList (made with the first message; the lists keep it
+  // alive as long as they refer to it).
+  std::shared_ptr<ReceivedStore> Received;
   std::unique_ptr<TextList> SdoList;          // sorted
   std::unique_ptr<TextList> SdoResponseList;  // unsorted
   std::uint32_t SdoResponseCount = 0;

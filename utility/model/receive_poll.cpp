@@ -6,6 +6,34 @@
 
 namespace hvx {
 
+void fileReceivedMessage(NodeRecord &node, PdoRecord &pdo, const ReceivedMessage &message,
+                         std::optional<std::uint32_t> &index) {
+  // A slot or node without its list (placement still under way) just does
+  // not get the line.
+  if (!pdo.MsgList && !node.TxMsgList) return;
+  if (!index) {
+    if (!node.Received) node.Received = std::make_shared<ReceivedStore>();
+    index = node.Received->append(message);
+  }
+  if (index) {
+    if (pdo.MsgList) pdo.MsgList->addReceived(node.Received, *index, ReceivedFormat::PdoLine);
+    if (node.TxMsgList)
+      node.TxMsgList->addReceived(node.Received, *index, ReceivedFormat::NodeLine);
+    return;
+  }
+  // The store is full: keep the lines as text.
+  std::string line;
+  if (pdo.MsgList) {
+    appendReceivedLine(line, message, ReceivedFormat::PdoLine);
+    pdo.MsgList->add(line);
+  }
+  if (node.TxMsgList) {
+    line.clear();
+    appendReceivedLine(line, message, ReceivedFormat::NodeLine);
+    node.TxMsgList->add(line);
+  }
+}
+
 PollResult receivePoll(NetworkTable &table, PdoSource &source, int board) {
   PollResult result;
   if (!NetworkTable::validBoard(board)) return result;
@@ -14,46 +42,31 @@ PollResult receivePoll(NetworkTable &table, PdoSource &source, int board) {
   if (pending <= 0) return result;
 
   BoardRecord &record = table.board(board);
-  std::string pdoLine;
-  std::string nodeLine;
   for (std::int32_t k = 0; k < pending; ++k) {
-    std::uint16_t cobId = 0;
-    std::uint8_t length = 0;
-    std::uint8_t data[kPdoDataBytes] = {};
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    if (source.readPdoMessage(boardNo, &cobId, &length, data, &high, &low) != 0) {
+    ReceivedMessage message;
+    if (source.readPdoMessage(boardNo, &message.cobId, &message.length, message.data,
+                              &message.timeHigh, &message.timeLow) != 0) {
       ++result.failed;
       continue;
     }
     ++result.read;
     if (record.NodeCount == 0) continue;
 
-    // The lines are made at the first match: most messages of a busy bus
-    // may belong to no node shown here.
-    bool formatted = false;
     int nodesSeen = 0;
     for (int id = 0; id < kNodeCount && nodesSeen < record.NodeCount; ++id) {
       NodeRecord &node = record.Nodes[id];
       if (!node.Present) continue;
       ++nodesSeen;
+      // Kept once per node, at its first matching slot: most messages of a
+      // busy bus may belong to no node shown here.
+      std::optional<std::uint32_t> index;
       int slotsSeen = 0;
       for (int slot = 0; slot < kPdoSlotCount && slotsSeen < node.TxPdoCount; ++slot) {
         PdoRecord &pdo = node.TxPdo[slot];
         if (!pdo.used()) continue;
         ++slotsSeen;
-        if (pdo.CobId != cobId) continue;
-        if (!formatted) {
-          pdoLine.clear();
-          appendTxPdoLine(pdoLine, high, low, length, data);
-          nodeLine.clear();
-          appendTxNodeLine(nodeLine, high, low, cobId, length, data);
-          formatted = true;
-        }
-        // A slot or node without its list (placement still under way) just
-        // does not get the line.
-        if (pdo.MsgList) pdo.MsgList->add(pdoLine);
-        if (node.TxMsgList) node.TxMsgList->add(nodeLine);
+        if (pdo.CobId != message.cobId) continue;
+        fileReceivedMessage(node, pdo, message, index);
         ++result.filed;
       }
     }

@@ -8,6 +8,7 @@
 #define HVX_UTILITY_MODEL_RECEIVE_POLL_H
 
 #include <cstdint>
+#include <optional>
 
 #include "model/network_table.h"
 
@@ -40,6 +41,13 @@ struct PollResult {
 // index order and stops after TxPdoCount of them. A failed read is skipped;
 // a message that matches nothing is dropped.
 PollResult receivePoll(NetworkTable &table, PdoSource &source, int board);
+
+// Files one received message of `node` into pdo.MsgList (a PDO line) and
+// node.TxMsgList (a node line), where they exist. The message is kept once,
+// in node.Received, for both; `index` carries its place there from one call
+// to the next for the same message and node (start with an empty one).
+void fileReceivedMessage(NodeRecord &node, PdoRecord &pdo, const ReceivedMessage &message,
+                         std::optional<std::uint32_t> &index);
 
 }  // namespace hvx
 

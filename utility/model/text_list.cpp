@@ -52,10 +52,26 @@ TextList::~TextList() {
   observers_.clear();
   for (TextListObserver *observer : observers)
     observer->listDestroyed(*this);
+  releaseRecords();
 }
 
 std::string_view TextList::bytesOf(const Entry &entry) const {
   return std::string_view(bytes_.data() + entry.offset, entry.length);
+}
+
+std::string_view TextList::lineOf(int row, std::string &buffer) const {
+  if (!recordMode_) return bytesOf(entries_[row]);
+  const std::uint32_t r = rows_[row];
+  if ((r & kRecordRow) == 0) return bytesOf(entries_[r]);
+  buffer.clear();
+  appendReceivedLine(buffer, store_->at(r & ~kRecordRow), format_);
+  return buffer;
+}
+
+int TextList::charsOf(int row) const {
+  if (recordMode_ && (rows_[row] & kRecordRow) != 0)
+    return receivedLineChars(store_->at(rows_[row] & ~kRecordRow), format_);
+  return charCount(lineOf(row, formatBuffer_));
 }
 
 TextList::Entry TextList::store(std::string_view line) {
@@ -75,9 +91,22 @@ TextList::Entry TextList::store(std::string_view line) {
   return entry;
 }
 
-void TextList::dropBytes(const Entry &entry) {
-  unusedBytes_ += entry.length;
-  if (widestKnown_ && charCount(bytesOf(entry)) >= widest_) widestKnown_ = false;
+// Forgets what `row` holds before it is removed or replaced: its bytes
+// become unused, its record reference is released.
+void TextList::dropRow(int row) {
+  const int chars = charsOf(row);
+  if (widestKnown_ && chars >= widest_) widestKnown_ = false;
+  if (!recordMode_) {
+    unusedBytes_ += entries_[row].length;
+    return;
+  }
+  const std::uint32_t r = rows_[row];
+  if ((r & kRecordRow) != 0) {
+    --recordRows_;
+    store_->release();
+  } else {
+    unusedBytes_ += entries_[r].length + sizeof(Entry);
+  }
 }
 
 // Rewrites the buffer without the bytes of removed lines once they are more
@@ -85,44 +114,116 @@ void TextList::dropBytes(const Entry &entry) {
 void TextList::compactIfWasteful() {
   if (unusedBytes_ < 4096 || unusedBytes_ * 2 < bytes_.size()) return;
   std::vector<char> packed;
-  packed.reserve(bytes_.size() - unusedBytes_);
-  for (Entry &entry : entries_) {
+  packed.reserve(bytes_.size() - std::min(unusedBytes_, bytes_.size()));
+  auto keep = [&](Entry &entry) {
     const std::string_view text = bytesOf(entry);
     entry.offset = packed.size();
     packed.insert(packed.end(), text.begin(), text.end());
+  };
+  if (!recordMode_) {
+    for (Entry &entry : entries_)
+      keep(entry);
+  } else {
+    // Only the entries of text rows still in the list survive.
+    std::vector<Entry> kept;
+    for (std::uint32_t &r : rows_) {
+      if ((r & kRecordRow) != 0) continue;
+      Entry entry = entries_[r];
+      keep(entry);
+      r = static_cast<std::uint32_t>(kept.size());
+      kept.push_back(entry);
+    }
+    entries_ = std::move(kept);
   }
   bytes_ = std::move(packed);
   unusedBytes_ = 0;
 }
 
-int TextList::sortedRow(std::string_view line) const {
-  // Fast path: time-stamped lines arrive in order and sort last.
-  if (entries_.empty() || compareLines(line, bytesOf(entries_.back())) >= 0) {
-    return count();
-  }
-  // Upper bound: after every line that sorts equal, so duplicates keep
-  // their insertion order.
-  auto it = std::upper_bound(entries_.begin(), entries_.end(), line,
-                             [this](std::string_view text, const Entry &entry) {
-                               return compareLines(text, bytesOf(entry)) < 0;
-                             });
-  return static_cast<int>(it - entries_.begin());
+void TextList::enterRecordMode() {
+  if (recordMode_) return;
+  rows_.resize(entries_.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    rows_[i] = static_cast<std::uint32_t>(i);
+  recordMode_ = true;
 }
 
-void TextList::insertEntry(int row, Entry entry) {
-  std::vector<TextListObserver *> observers = observers_;
-  for (TextListObserver *observer : observers)
-    observer->lineAboutToBeInserted(*this, row);
-  entries_.insert(entries_.begin() + row, entry);
-  observers = observers_;
-  for (TextListObserver *observer : observers)
-    observer->lineInserted(*this, row);
+void TextList::releaseRecords() {
+  if (store_ && recordRows_ > 0) store_->release(recordRows_);
+  recordRows_ = 0;
+}
+
+// Upper bound: after every line that sorts equal, so duplicates keep their
+// insertion order. `compare(row)` compares the new line with `row`. Lines
+// usually arrive in order and sort last: that is checked first.
+template <typename Compare>
+static int upperBoundRow(int count, Compare compare) {
+  if (count == 0 || compare(count - 1) >= 0) return count;
+  int low = 0;
+  int high = count - 1;
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (compare(mid) < 0) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  return low;
+}
+
+int TextList::sortedRow(std::string_view line) const {
+  return upperBoundRow(count(),
+                       [&](int row) { return compareLines(line, lineOf(row, formatBuffer_)); });
+}
+
+int TextList::sortedRecordRow(const ReceivedMessage &message) const {
+  std::string line;  // the new line's text, made only if a text row needs it
+  return upperBoundRow(count(), [&](int row) {
+    const std::uint32_t r = rows_[row];
+    if ((r & kRecordRow) != 0)
+      return compareReceived(message, store_->at(r & ~kRecordRow), format_);
+    if (line.empty()) appendReceivedLine(line, message, format_);
+    return compareLines(line, bytesOf(entries_[r]));
+  });
+}
+
+void TextList::notifyInsert(int row, bool after) {
+  const std::vector<TextListObserver *> observers = observers_;
+  for (TextListObserver *observer : observers) {
+    if (after) {
+      observer->lineInserted(*this, row);
+    } else {
+      observer->lineAboutToBeInserted(*this, row);
+    }
+  }
+}
+
+void TextList::insertRow(int row, Entry entry) {
+  notifyInsert(row, false);
+  if (recordMode_) {
+    rows_.insert(rows_.begin() + row, static_cast<std::uint32_t>(entries_.size()));
+    entries_.push_back(entry);
+  } else {
+    entries_.insert(entries_.begin() + row, entry);
+  }
+  notifyInsert(row, true);
+}
+
+void TextList::insertRecordRow(int row, std::uint32_t index) {
+  notifyInsert(row, false);
+  // Grow by a quarter, not double: the rows are most of what a received message
+  // costs besides its record.
+  if (rows_.size() == rows_.capacity()) rows_.reserve(rows_.size() + rows_.size() / 4 + 64);
+  rows_.insert(rows_.begin() + row, index | kRecordRow);
+  ++recordRows_;
+  store_->retain();
+  notifyInsert(row, true);
 }
 
 int TextList::add(std::string_view utf8) {
   utf8 = clampLine(utf8);
   const int row = isSorted() ? sortedRow(utf8) : count();
-  insertEntry(row, store(utf8));
+  insertRow(row, store(utf8));
   return row;
 }
 
@@ -131,12 +232,30 @@ int TextList::add(const QString &line) {
   return add(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
+int TextList::addReceived(const std::shared_ptr<ReceivedStore> &store, std::uint32_t index,
+                          ReceivedFormat format) {
+  if (!store || index >= store->count()) return -1;
+  const ReceivedMessage &message = store->at(index);
+  if (recordRows_ > 0 && (store != store_ || format != format_)) {
+    std::string line;
+    appendReceivedLine(line, message, format);
+    return add(line);
+  }
+  store_ = store;
+  format_ = format;
+  enterRecordMode();
+  const int row = isSorted() ? sortedRecordRow(message) : count();
+  const int chars = receivedLineChars(message, format_);
+  if (widestKnown_ && chars > widest_) widest_ = chars;
+  insertRecordRow(row, index);
+  return row;
+}
+
 int TextList::insert(int row, const QString &line) {
   if (isSorted()) return add(line);
   row = std::clamp(row, 0, count());
   const QByteArray utf8 = line.toUtf8();
-  insertEntry(row,
-              store(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+  insertRow(row, store(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
   return row;
 }
 
@@ -147,8 +266,17 @@ int TextList::replace(int row, const QString &line) {
     return add(line);
   }
   const QByteArray utf8 = line.toUtf8();
-  dropBytes(entries_[row]);
-  entries_[row] = store(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  dropRow(row);
+  const Entry entry =
+      store(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  if (!recordMode_) {
+    entries_[row] = entry;
+  } else if ((rows_[row] & kRecordRow) != 0) {
+    rows_[row] = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(entry);
+  } else {
+    entries_[rows_[row]] = entry;
+  }
   compactIfWasteful();
   const std::vector<TextListObserver *> observers = observers_;
   for (TextListObserver *observer : observers)
@@ -161,10 +289,17 @@ bool TextList::removeAt(int row) {
   std::vector<TextListObserver *> observers = observers_;
   for (TextListObserver *observer : observers)
     observer->lineAboutToBeRemoved(*this, row);
-  dropBytes(entries_[row]);
-  entries_.erase(entries_.begin() + row);
-  if (entries_.empty()) {
+  dropRow(row);
+  if (recordMode_) {
+    rows_.erase(rows_.begin() + row);
+  } else {
+    entries_.erase(entries_.begin() + row);
+  }
+  if (count() == 0) {
     bytes_.clear();
+    entries_.clear();
+    rows_.clear();
+    recordMode_ = false;
     unusedBytes_ = 0;
   }
   compactIfWasteful();
@@ -179,9 +314,12 @@ void TextList::clear() {
   for (TextListObserver *observer : observers)
     observer->listAboutToBeCleared(*this);
   // Give the memory back: a cleared list of a million lines should not keep
-  // its buffers.
+  // its buffers (nor the records only it referred to).
+  releaseRecords();
   std::vector<char>().swap(bytes_);
   std::vector<Entry>().swap(entries_);
+  std::vector<std::uint32_t>().swap(rows_);
+  recordMode_ = false;
   unusedBytes_ = 0;
   widest_ = 0;
   widestKnown_ = true;
@@ -192,11 +330,12 @@ void TextList::clear() {
 
 std::string_view TextList::view(int row) const {
   if (row < 0 || row >= count()) return {};
-  return bytesOf(entries_[row]);
+  return lineOf(row, viewBuffer_);
 }
 
 QString TextList::at(int row) const {
-  const std::string_view text = view(row);
+  if (row < 0 || row >= count()) return {};
+  const std::string_view text = lineOf(row, formatBuffer_);
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -211,8 +350,8 @@ QStringList TextList::lines() const {
 int TextList::widestLineChars() const {
   if (!widestKnown_) {
     widest_ = 0;
-    for (const Entry &entry : entries_)
-      widest_ = std::max(widest_, charCount(bytesOf(entry)));
+    for (int row = 0; row < count(); ++row)
+      widest_ = std::max(widest_, charsOf(row));
     widestKnown_ = true;
   }
   return widest_;
@@ -220,6 +359,7 @@ int TextList::widestLineChars() const {
 
 std::size_t TextList::memoryBytes() const {
   return bytes_.capacity() + entries_.capacity() * sizeof(Entry) +
+         rows_.capacity() * sizeof(std::uint32_t) +
          observers_.capacity() * sizeof(TextListObserver *);
 }
 

@@ -7,6 +7,12 @@ void ConsoleDialogs::message(const QString &text, const QString &caption, Messag
   std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
 }
 
+void ConsoleDialogs::detailedMessage(const QString &text, const QString &detail,
+                                     const QString &caption, MessageIcon icon, QWidget *owner) {
+  message(text, caption, icon, owner);
+  if (!detail.isEmpty()) std::fprintf(stderr, "  %s\n", qUtf8Printable(detail));
+}
+
 bool ConsoleDialogs::askYesNo(const QString &text, const QString &caption, QWidget *) {
   std::fprintf(stderr, "%s: %s (answered No)\n", qUtf8Printable(caption), qUtf8Printable(text));
   return false;

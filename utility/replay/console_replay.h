@@ -23,6 +23,8 @@ class ConsoleDialogs : public Dialogs {
   QString openFileName(QWidget *owner, const QString &filter) override;
   QString saveFileName(QWidget *owner, const QString &filter) override;
   void applicationError(const QString &text) override;
+  void detailedMessage(const QString &text, const QString &detail, const QString &caption,
+                       MessageIcon icon, QWidget *owner) override;
 
   // Error and warning boxes so far.
   int problems() const { return problems_; }

@@ -10,11 +10,27 @@ RecordingDialogs::~RecordingDialogs() {
 
 void RecordingDialogs::message(const QString &text, const QString &caption, MessageIcon icon,
                                QWidget *) {
-  messages.push_back({text, caption, icon});
+  messages.push_back({text, caption, icon, QString()});
+}
+
+void RecordingDialogs::detailedMessage(const QString &text, const QString &detail,
+                                       const QString &caption, MessageIcon icon, QWidget *) {
+  messages.push_back({text, caption, icon, detail});
+}
+
+void RecordingDialogs::beginBusy() {
+  ++busyDepth;
+  ++busyCount;
+  if (onBusy) onBusy(true);
+}
+
+void RecordingDialogs::endBusy() {
+  --busyDepth;
+  if (onBusy) onBusy(false);
 }
 
 bool RecordingDialogs::askYesNo(const QString &text, const QString &caption, QWidget *) {
-  questions.push_back({text, caption, MessageIcon::None});
+  questions.push_back({text, caption, MessageIcon::None, QString()});
   if (answers.empty()) return true;
   const bool answer = answers.front();
   answers.pop_front();

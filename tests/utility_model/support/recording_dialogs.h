@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "dialogs/dialogs.h"
@@ -16,6 +17,7 @@ class RecordingDialogs : public hvx::Dialogs {
     QString text;
     QString caption;
     hvx::MessageIcon icon = hvx::MessageIcon::None;
+    QString detail;  // empty for a box without one
   };
 
   // Installs itself for its lifetime.
@@ -28,6 +30,10 @@ class RecordingDialogs : public hvx::Dialogs {
   QString openFileName(QWidget *owner, const QString &filter) override;
   QString saveFileName(QWidget *owner, const QString &filter) override;
   void applicationError(const QString &text) override;
+  void detailedMessage(const QString &text, const QString &detail, const QString &caption,
+                       hvx::MessageIcon icon, QWidget *owner) override;
+  void beginBusy() override;
+  void endBusy() override;
 
   // The texts of the message boxes shown so far.
   QStringList texts() const;
@@ -40,6 +46,11 @@ class RecordingDialogs : public hvx::Dialogs {
   // filters they were asked with.
   std::deque<QString> fileAnswers;
   QStringList fileFilters;
+  // Busy stretches: how deep they nest now, how many began, and a hook
+  // called as one begins (true) or ends (false).
+  int busyDepth = 0;
+  int busyCount = 0;
+  std::function<void(bool)> onBusy;
 
  private:
   hvx::Dialogs *previous_ = nullptr;
