@@ -32,16 +32,24 @@ std::uint32_t deviceTypeOf(const IoLayout &io) {
   return type;
 }
 
-std::uint32_t productCodeOf(DeviceKind kind) {
+// Devices of one kind with other channel counts are other products, so a
+// device description found by identity describes exactly this layout.
+std::uint32_t productCodeOf(DeviceKind kind, const IoLayout &io) {
+  std::uint32_t family = 3;
   switch (kind) {
     case DeviceKind::kDigital:
-      return 0x01910001;
+      family = 1;
+      break;
     case DeviceKind::kAnalog:
-      return 0x01910002;
+      family = 2;
+      break;
     case DeviceKind::kMixed:
       break;
   }
-  return 0x01910003;
+  // Seven bits a count: a configuration allows up to 64 of each.
+  return family << 28 | std::uint32_t{io.digitalInputs} << 21 |
+         std::uint32_t{io.digitalOutputs} << 14 | std::uint32_t{io.analogInputs} << 7 |
+         io.analogOutputs;
 }
 
 // An 11-bit COB-ID of the SYNC or EMCY object. Bit 30 asks a SYNC consumer
@@ -93,7 +101,7 @@ void defineCommunicationObjects(ObjectDictionary &od, const SlaveConfig &config)
 
   od.define(kIdentity, 0, Access::kReadOnly, 1, 4);
   od.define(kIdentity, 1, Access::kReadOnly, 4, kVendorId);
-  od.define(kIdentity, 2, Access::kReadOnly, 4, productCodeOf(config.kind));
+  od.define(kIdentity, 2, Access::kReadOnly, 4, productCodeOf(config.kind, ioLayoutOf(config)));
   od.define(kIdentity, 3, Access::kReadOnly, 4, 0x00010000);
   od.define(kIdentity, 4, Access::kReadOnly, 4, 0x48560000u | id);
 }
