@@ -53,9 +53,12 @@ std::uint32_t productCodeOf(DeviceKind kind, const IoLayout &io) {
 }
 
 // An 11-bit COB-ID of the SYNC or EMCY object. Bit 30 asks a SYNC consumer
-// to produce SYNC, which these devices cannot (for EMCY it is reserved).
-std::uint32_t checkCobId(std::uint32_t value) {
+// to produce SYNC, which these devices cannot (for EMCY it is reserved). An
+// identifier in use is refused on a restricted CAN-ID; for EMCY bit 31 says
+// "not in use", for SYNC the identifier is always in use.
+std::uint32_t checkCobId(std::uint32_t value, bool inUse) {
   if (value & (kCobIdExtended | 0x40000000u | 0x1FFFF800u)) return sdo_abort::kValueRange;
+  if (inUse && isRestrictedCanId(value & kCobIdMask)) return sdo_abort::kValueRange;
   return 0;
 }
 
@@ -77,7 +80,7 @@ void defineCommunicationObjects(ObjectDictionary &od, const SlaveConfig &config)
   od.define(kDeviceType, 0, Access::kReadOnly, 4, deviceTypeOf(io));
   od.define(kErrorRegister, 0, Access::kReadOnly, 1, 0);
   od.define(kSyncCobId, 0, Access::kReadWrite, 4, kDefaultSyncCobId);
-  od.setCheck(kSyncCobId, [](std::uint8_t, std::uint32_t v) { return checkCobId(v); });
+  od.setCheck(kSyncCobId, [](std::uint8_t, std::uint32_t v) { return checkCobId(v, true); });
   od.defineString(kDeviceName, 0, Access::kReadOnly, config.name);
   od.defineString(kHardwareVersion, 0, Access::kReadOnly, "HW 1.0");
   od.defineString(kSoftwareVersion, 0, Access::kReadOnly, "SW 1.0");
@@ -86,7 +89,7 @@ void defineCommunicationObjects(ObjectDictionary &od, const SlaveConfig &config)
 
   od.define(kEmcyCobId, 0, Access::kReadWrite, 4, kEmcyBase + id);
   od.setCheck(kEmcyCobId, [&od](std::uint8_t, std::uint32_t v) -> std::uint32_t {
-    if (std::uint32_t code = checkCobId(v)) return code;
+    if (std::uint32_t code = checkCobId(v, !(v & kCobIdInvalid))) return code;
     // The identifier of a valid EMCY only changes through the invalid state.
     const std::uint32_t old = od.get(kEmcyCobId, 0);
     const bool bothValid = !(old & kCobIdInvalid) && !(v & kCobIdInvalid);
