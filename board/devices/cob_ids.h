@@ -24,6 +24,20 @@ inline constexpr std::uint32_t kCobIdNoRtr = 0x40000000u;
 inline constexpr std::uint32_t kCobIdExtended = 0x20000000u;
 inline constexpr std::uint32_t kCobIdMask = 0x7FF;
 
+// Identifiers CiA 301 keeps for NMT, SDO, error control and future use: no
+// PDO, SYNC or EMCY may be put on one of them.
+constexpr bool isRestrictedCanId(std::uint32_t id) {
+  struct Range {
+    std::uint32_t first, last;
+  };
+  constexpr Range kRestricted[] = {{0x000, 0x07F}, {0x101, 0x180}, {0x581, 0x5FF},
+                                   {0x601, 0x67F}, {0x6E0, 0x6FF}, {0x701, 0x7FF}};
+  for (const Range &r : kRestricted) {
+    if (id >= r.first && id <= r.last) return true;
+  }
+  return false;
+}
+
 // Transmits one frame; false when the frame was not taken.
 using FrameSender = std::function<bool(const can::CanFrame &)>;
 

@@ -32,22 +32,33 @@ std::uint32_t deviceTypeOf(const IoLayout &io) {
   return type;
 }
 
-std::uint32_t productCodeOf(DeviceKind kind) {
+// Devices of one kind with other channel counts are other products, so a
+// device description found by identity describes exactly this layout.
+std::uint32_t productCodeOf(DeviceKind kind, const IoLayout &io) {
+  std::uint32_t family = 3;
   switch (kind) {
     case DeviceKind::kDigital:
-      return 0x01910001;
+      family = 1;
+      break;
     case DeviceKind::kAnalog:
-      return 0x01910002;
+      family = 2;
+      break;
     case DeviceKind::kMixed:
       break;
   }
-  return 0x01910003;
+  // Seven bits a count: a configuration allows up to 64 of each.
+  return family << 28 | std::uint32_t{io.digitalInputs} << 21 |
+         std::uint32_t{io.digitalOutputs} << 14 | std::uint32_t{io.analogInputs} << 7 |
+         io.analogOutputs;
 }
 
 // An 11-bit COB-ID of the SYNC or EMCY object. Bit 30 asks a SYNC consumer
-// to produce SYNC, which these devices cannot (for EMCY it is reserved).
-std::uint32_t checkCobId(std::uint32_t value) {
+// to produce SYNC, which these devices cannot (for EMCY it is reserved). An
+// identifier in use is refused on a restricted CAN-ID; for EMCY bit 31 says
+// "not in use", for SYNC the identifier is always in use.
+std::uint32_t checkCobId(std::uint32_t value, bool inUse) {
   if (value & (kCobIdExtended | 0x40000000u | 0x1FFFF800u)) return sdo_abort::kValueRange;
+  if (inUse && isRestrictedCanId(value & kCobIdMask)) return sdo_abort::kValueRange;
   return 0;
 }
 
@@ -69,7 +80,7 @@ void defineCommunicationObjects(ObjectDictionary &od, const SlaveConfig &config)
   od.define(kDeviceType, 0, Access::kReadOnly, 4, deviceTypeOf(io));
   od.define(kErrorRegister, 0, Access::kReadOnly, 1, 0);
   od.define(kSyncCobId, 0, Access::kReadWrite, 4, kDefaultSyncCobId);
-  od.setCheck(kSyncCobId, [](std::uint8_t, std::uint32_t v) { return checkCobId(v); });
+  od.setCheck(kSyncCobId, [](std::uint8_t, std::uint32_t v) { return checkCobId(v, true); });
   od.defineString(kDeviceName, 0, Access::kReadOnly, config.name);
   od.defineString(kHardwareVersion, 0, Access::kReadOnly, "HW 1.0");
   od.defineString(kSoftwareVersion, 0, Access::kReadOnly, "SW 1.0");
@@ -78,7 +89,7 @@ void defineCommunicationObjects(ObjectDictionary &od, const SlaveConfig &config)
 
   od.define(kEmcyCobId, 0, Access::kReadWrite, 4, kEmcyBase + id);
   od.setCheck(kEmcyCobId, [&od](std::uint8_t, std::uint32_t v) -> std::uint32_t {
-    if (std::uint32_t code = checkCobId(v)) return code;
+    if (std::uint32_t code = checkCobId(v, !(v & kCobIdInvalid))) return code;
     // The identifier of a valid EMCY only changes through the invalid state.
     const std::uint32_t old = od.get(kEmcyCobId, 0);
     const bool bothValid = !(old & kCobIdInvalid) && !(v & kCobIdInvalid);
@@ -90,7 +101,7 @@ void defineCommunicationObjects(ObjectDictionary &od, const SlaveConfig &config)
 
   od.define(kIdentity, 0, Access::kReadOnly, 1, 4);
   od.define(kIdentity, 1, Access::kReadOnly, 4, kVendorId);
-  od.define(kIdentity, 2, Access::kReadOnly, 4, productCodeOf(config.kind));
+  od.define(kIdentity, 2, Access::kReadOnly, 4, productCodeOf(config.kind, ioLayoutOf(config)));
   od.define(kIdentity, 3, Access::kReadOnly, 4, 0x00010000);
   od.define(kIdentity, 4, Access::kReadOnly, 4, 0x48560000u | id);
 }

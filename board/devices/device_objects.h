@@ -41,7 +41,8 @@ struct IoLayout {
 };
 IoLayout ioLayoutOf(const SlaveConfig &config);
 
-// Vendor id of the identity object; product code 0x0191000k by kind.
+// Vendor id of the identity object. The product code is the kind (1 digital,
+// 2 analogue, 3 mixed) << 28 | DI groups << 21 | DO groups << 14 | AI << 7 | AO.
 inline constexpr std::uint32_t kVendorId = 0x00485658;
 
 // 0x1000..0x1FFF except the PDO parameters, at their reset values, with the

@@ -35,20 +35,6 @@ std::uint32_t checkMappable(const ObjectDictionary &od, std::uint32_t mapping, M
 
 namespace {
 
-// Identifiers CiA 301 keeps for NMT, SDO, error control and future use; no
-// PDO may be made valid on one of them.
-bool restrictedCanId(std::uint32_t id) {
-  struct Range {
-    std::uint32_t first, last;
-  };
-  static constexpr Range kRestricted[] = {{0x000, 0x07F}, {0x101, 0x180}, {0x581, 0x5FF},
-                                          {0x601, 0x67F}, {0x6E0, 0x6FF}, {0x701, 0x7FF}};
-  for (const Range &r : kRestricted) {
-    if (id >= r.first && id <= r.last) return true;
-  }
-  return false;
-}
-
 bool isValid(const ObjectDictionary &od, std::uint16_t communication) {
   return !(od.get(communication, kPdoCobId) & kCobIdInvalid);
 }
@@ -77,7 +63,7 @@ std::uint32_t checkCommunication(const ObjectDictionary &od, std::uint16_t index
       const bool willBeValid = !(value & kCobIdInvalid);
       // A valid PDO keeps its identifier; it changes only through the invalid state.
       if (wasValid && willBeValid && value != old) return sdo_abort::kValueRange;
-      if (willBeValid && restrictedCanId(value & kCobIdMask)) return sdo_abort::kValueRange;
+      if (willBeValid && isRestrictedCanId(value & kCobIdMask)) return sdo_abort::kValueRange;
       if (willBeValid && usedByAnother(od, index, transmit, value & kCobIdMask)) {
         return sdo_abort::kIncompatible;
       }

@@ -329,7 +329,15 @@ void MasterFirmware::onFrame(const CanFrame &frame, Micros now) {
     return;
   }
   auto it = routes_.find(frame.id);
-  if (it == routes_.end()) return;
+  if (it == routes_.end()) {
+    // Emergencies of nodes not added yet still reach the host, on their
+    // pre-defined identifiers; a node the master knows uses the one it learnt.
+    const std::uint32_t node = frame.id - kEmcyCobIdBase;
+    if (frame.id > kEmcyCobIdBase && node <= kMaxNodeId &&
+        !nodes_.contains(static_cast<std::uint8_t>(node)))
+      onEmcy(static_cast<std::uint8_t>(node), static_cast<std::uint16_t>(frame.id), frame);
+    return;
+  }
   for (const Route &route : it->second) {
     auto nit = nodes_.find(route.node);
     if (nit == nodes_.end()) continue;

@@ -361,6 +361,18 @@ TEST_F(PdoCommandTest, ReceivedTpdosAndEmcysReachTheHost) {
   EXPECT_EQ(sig[1].area, (Bytes{1, 0x81, 0x00, 0x10, 0x32, 0x01, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(PdoCommandTest, EmcyOfANodeNotAddedReachesTheHost) {
+  loop_.runSync([&] {
+    slave_->sendFrame(can::makeFrame(0x080, {0x01}));  // SYNC: not an emergency
+    slave_->sendFrame(can::makeFrame(0x100, {0x02}));  // beyond node 127
+    slave_->sendFrame(can::makeFrame(0x0FF, {0x00, 0xFF, 0x80, 1, 2, 3, 4, 5}));
+  });
+  auto sig = host_->waitSignals(1);
+  ASSERT_EQ(sig.size(), 1u);
+  EXPECT_EQ(sig[0].type, TERNOX_MSG_EMCY);
+  EXPECT_EQ(sig[0].area, (Bytes{127, 0xFF, 0x00, 0x00, 0xFF, 0x80, 1, 2, 3, 4, 5}));
+}
+
 TEST_F(PdoCommandTest, EmcyIsHeardUnderTheCobIdTheHostWrote) {
   auto r = exchange({7, 1, 0x23, 0x14, 0x10, 0, 0xA1, 0x00, 0x00, 0x00});
   ASSERT_TRUE(r);

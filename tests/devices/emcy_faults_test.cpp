@@ -36,6 +36,16 @@ TEST(Emcy, NotSentWhenInvalidOrStopped) {
   EXPECT_TRUE(h.since(mark).empty());
 }
 
+TEST(Emcy, RestrictedIdentifierOnlyWhileNotInUse) {
+  SlaveHarness h;
+  ASSERT_EQ(h.downloadU32(0x1014, 0, 0x80000085), 0u);
+  EXPECT_EQ(h.downloadU32(0x1014, 0, 0x80000701), 0u);  // parked there, not sent
+  EXPECT_EQ(h.downloadU32(0x1014, 0, 0x00000701), 0x06090030u);
+  EXPECT_EQ(h.downloadU32(0x1014, 0, 0x000007FF), 0x06090030u);
+  EXPECT_EQ(h.uploadU32(0x1014, 0), 0x80000701u);
+  EXPECT_EQ(h.downloadU32(0x1014, 0, 0x000000A5), 0u);
+}
+
 TEST(Emcy, WriteOnlyObjectRaisesEmcy) {
   SlaveHarness h;
   const auto out = h.send(makeFrame(0x605, {0x2B, 0x00, 0x20, 0x00, 0x00, 0x42, 0, 0}));

@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         AbortCase{"segmented, too long for U8", false, 0x6200, 1, {1, 2, 3, 4, 5}, 0x06070012},
         AbortCase{"SYNC producer bit", false, 0x1005, 0, {0x80, 0, 0, 0x40}, 0x06090030},
         AbortCase{"29-bit SYNC", false, 0x1005, 0, {0x80, 0, 0, 0x20}, 0x06090030},
+        AbortCase{"SYNC on an error-control id", false, 0x1005, 0, {0x01, 0x07, 0, 0}, 0x06090030},
         AbortCase{"EMCY id change while valid", false, 0x1014, 0, {0x90, 0, 0, 0}, 0x06090030},
         AbortCase{"TPDO id change while valid", false, 0x1800, 1, {0x90, 1, 0, 0}, 0x06090030},
         AbortCase{"reserved transmission type", false, 0x1800, 2, {245}, 0x06090030},

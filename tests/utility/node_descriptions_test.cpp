@@ -31,13 +31,13 @@ class NodeDescriptionsTest : public UtilityTest {
 
 TEST_F(NodeDescriptionsTest, FoundByIdentityOnceAndForgottenWithTheNode) {
   fake_halvex::setSdoRead(5, 3, 0x1018, 1, fake_halvex::sdoValue(0x1018, 1, 0x00485658));
-  fake_halvex::setSdoRead(5, 3, 0x1018, 2, fake_halvex::sdoValue(0x1018, 2, 0x01910001));
+  fake_halvex::setSdoRead(5, 3, 0x1018, 2, fake_halvex::sdoValue(0x1018, 2, 0x10408000));
   // No revision number: the identity is still vendor and product.
   fake_halvex::setSdoRead(5, 3, 0x1018, 3, fake_halvex::sdoAbort(0x1018, 3, 0x06090011));
 
   const DescriptionPtr d = ops().forNode(5, 3);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->productNumber, 0x01910001u);  // the digital device of the default network
+  EXPECT_EQ(d->productNumber, 0x10408000u);  // the digital device of the default network
   EXPECT_EQ(ops().entryName(5, 3, 0x6000, 1), QStringLiteral("Read input 8-bit: Input group 1"));
   EXPECT_EQ(ops().entryType(5, 3, 0x6000, 1), QStringLiteral("UNSIGNED8 ro"));
   EXPECT_EQ(identityReads(), 3u);
