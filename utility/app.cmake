@@ -10,12 +10,15 @@ add_library(hvx_utility_ui STATIC
   app/utility_windows.cpp
   art/art.cpp
   boardconfig/sub_boardconfig.cpp
+  common/column_headings.cpp
+  common/design_layout.cpp
   common/list_selection.cpp
   common/node_chooser.cpp
   common/refresh_timers.cpp
   common/emcy_view.cpp
   common/text_view.cpp
   common/widgets.cpp
+  common/window_placement.cpp
   dialogs/qt_dialogs.cpp
   dido/lamp.cpp
   dido/lamp_group.cpp

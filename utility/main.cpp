@@ -1,4 +1,5 @@
 // HVX_Utility: the CANopen master commissioning tool.
+#include <QSettings>
 #include <QStringList>
 #include <QTimer>
 
@@ -41,6 +42,12 @@ int main(int argc, char **argv) {
   std::unique_ptr<hvx::UtilityWindows> windows;
   try {
     windows = std::make_unique<hvx::UtilityWindows>(networkTable());
+    // Window size and splitter position as the user left them last time.
+    windows->main->restoreLayout(QSettings());
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, windows->main.get(), [&windows] {
+      QSettings settings;
+      windows->main->saveLayout(settings);
+    });
     windows->main->show();
     if (!toLoad.isEmpty()) {
       QTimer::singleShot(0, windows->main.get(),

@@ -93,8 +93,8 @@ TEST_F(TreeViewTest, NodeViewShowsThePageControlWithTheNodesLists) {
 
   // A folder view afterwards puts the node panel back below the PDO panels.
   click(folderItem(5, 5, PdoDirection::Rx));
-  EXPECT_EQ(main->NodeRx->parentWidget(), main);
-  EXPECT_EQ(main->NodeRx->pos(), QPoint(208, 280));
+  EXPECT_EQ(main->NodeRx->parentWidget(), main->Panel_Area);
+  EXPECT_EQ(main->NodeRx->mapTo(main, QPoint(0, 0)), QPoint(208, 280));
 }
 
 TEST_F(TreeViewTest, SyncViewListsEachCobIdOnceAndMarksCyclicOnes) {

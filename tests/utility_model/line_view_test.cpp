@@ -40,6 +40,33 @@ TEST_F(LineViewFixture, FollowsTheLastLineOfTheShownList) {
   EXPECT_FALSE(view.horizontalHeader()->isVisible());
 }
 
+TEST_F(LineViewFixture, StopsFollowingWhileScrolledUpAndResumesAtTheBottom) {
+  QScrollBar *bar = view.verticalScrollBar();
+  auto append = [this](int i) {
+    list->add(QString::asprintf("%010d.0000  --  XX", i));
+    model.flush();
+    QApplication::processEvents();
+  };
+  for (int i = 0; i < 100; ++i)
+    append(i);
+  ASSERT_EQ(bar->value(), bar->maximum());
+
+  // The user scrolls up to read: new lines are still selected, the view stays.
+  bar->setValue(10);
+  append(100);
+  append(101);
+  EXPECT_EQ(selectedLine(&view), 101);
+  EXPECT_EQ(bar->value(), 10);
+
+  // Back at the bottom, the view follows again.
+  bar->setValue(bar->maximum());
+  append(102);
+  append(103);
+  EXPECT_EQ(selectedLine(&view), 103);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(model.index(103, 0)).center()));
+}
+
 TEST_F(LineViewFixture, ColumnIsAsWideAsTheWidestLine) {
   list->add(QString(200, QLatin1Char('0')));
   model.flush();

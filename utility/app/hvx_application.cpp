@@ -9,6 +9,7 @@
 namespace hvx {
 
 HvxApplication::HvxApplication(int &argc, char **argv) : QApplication(argc, argv) {
+  setOrganizationName(QStringLiteral("HVX"));
   setApplicationName(QStringLiteral("HVX_Utility"));
   // The installed hvx-utility.desktop: desktops take the window's icon from it.
   setDesktopFileName(QStringLiteral("hvx-utility"));

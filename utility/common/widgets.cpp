@@ -29,16 +29,6 @@ QFont wideListFont() {
   return font;
 }
 
-void makeColumnHeadings(QWidget *parent, const QFont &f, int listLeft, int y,
-                        const QList<QPair<QString, int>> &headings) {
-  const double advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('0'));
-  // The list's frame and its item margin come before the first character.
-  const int textLeft = listLeft + 4;
-  for (const auto &heading : headings) {
-    makeLabel(parent, heading.first, textLeft + int(heading.second * advance), y);
-  }
-}
-
 QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, const QString &name) {
   auto *label = new QLabel(text, parent);
   if (!name.isEmpty()) label->setObjectName(name);

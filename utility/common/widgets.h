@@ -26,10 +26,6 @@ QFont uiFont();
 QFont listFont();
 // A smaller fixed-pitch font for the 61-character received-PDO lines.
 QFont wideListFont();
-// Column headings above a list in font f: heading i at character column
-// columns[i] of the list's lines, the list's left edge at listLeft.
-void makeColumnHeadings(QWidget *parent, const QFont &f, int listLeft, int y,
-                        const QList<QPair<QString, int>> &headings);
 
 // A caption at x,y sized to its text.
 QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, const QString &name = {});

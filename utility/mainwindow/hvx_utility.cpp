@@ -1,15 +1,22 @@
 #include "mainwindow/hvx_utility.h"
 
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "art/art.h"
 #include "commissioning/commissioning.h"
 #include "commissioning/sync_emcy_operations.h"
+#include "common/design_layout.h"
+#include "common/window_placement.h"
 #include "mainwindow/description_menu.h"
 #include "mainwindow/network_tree.h"
 #include "mainwindow/status_line.h"
@@ -32,9 +39,23 @@ using namespace hvx;
 
 namespace {
 
+// The drawn window; it opens at this size and grows from it.
 constexpr int kWindowWidth = 609;
 constexpr int kWindowHeight = 473;
-constexpr int kStatusLineHeight = 22;  // below the designed window
+constexpr int kStatusLineHeight = 22;  // below the drawn window
+constexpr int kToolBarHeight = 58;
+// The tree on the left, the panels' area on the right, as drawn.
+constexpr int kTreeWidth = 193;
+constexpr int kSplitterHandle = 4;
+constexpr QPoint kAreaOrigin(8 + kTreeWidth + kSplitterHandle, 64);
+constexpr QSize kAreaSize(398, 402);
+constexpr QMargins kBodyMargins(8, 6, 6, 7);
+
+// Design rectangles of the panels that move between the area and the node
+// page, in the coordinates of their parent.
+QRect inArea(const QRect &windowRect) {
+  return windowRect.translated(-kAreaOrigin);
+}
 
 }  // namespace
 
@@ -44,30 +65,52 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   setObjectName(QStringLiteral("HVX_Utility"));
   setWindowIcon(windowIcon());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kWindowWidth, kWindowHeight + kStatusLineHeight);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   selection_.setBoard(0);
   selection_.setNode(0);
 
+  // Tool bar on top; below it the tree and the panels' area share the width.
+  Layout_Main = new QVBoxLayout(this);
+  Layout_Main->setContentsMargins(0, 0, 0, 0);
+  Layout_Main->setSpacing(0);
   buildToolBar();
-  Tree_Network = new NetworkTree(this, table_);
-  Tree_Network->setGeometry(8, 64, 193, 401);
-  Img_BackGround = new QLabel(this);
+  Layout_Main->addWidget(CoolBar1);
+  auto *body = new QHBoxLayout;
+  body->setContentsMargins(kBodyMargins);
+  Layout_Main->addLayout(body, 1);
+  Split_Main = new QSplitter(Qt::Horizontal, this);
+  Split_Main->setObjectName(QStringLiteral("Split_Main"));
+  Split_Main->setHandleWidth(kSplitterHandle);
+  Split_Main->setChildrenCollapsible(false);
+  body->addWidget(Split_Main);
+  Tree_Network = new NetworkTree(Split_Main, table_);
+  Tree_Network->setMinimumWidth(120);
+  Panel_Area = new QWidget(Split_Main);
+  Panel_Area->setObjectName(QStringLiteral("Panel_Area"));
+  Split_Main->addWidget(Tree_Network);
+  Split_Main->addWidget(Panel_Area);
+  Split_Main->setStretchFactor(0, 1);
+  Split_Main->setStretchFactor(1, 2);
+  Split_Main->setSizes({kTreeWidth, kAreaSize.width()});
+
+  Img_BackGround = new QLabel(Panel_Area);
   Img_BackGround->setObjectName(QStringLiteral("Img_BackGround"));
-  Img_BackGround->setGeometry(208, 64, 393, 401);
+  Img_BackGround->setGeometry(inArea(QRect(208, 64, 393, 401)));
   Img_BackGround->setPixmap(backgroundPicture(QSize(393, 401)));
   Img_BackGround->setScaledContents(true);
-  Lab_Waitting = new QLabel(QStringLiteral("Waitting for add  device..."), this);
+  Lab_Waitting = new QLabel(QStringLiteral("Waitting for add  device..."), Panel_Area);
   Lab_Waitting->setObjectName(QStringLiteral("Lab_Waitting"));
   QFont bold = Lab_Waitting->font();
   bold.setPixelSize(16);
   bold.setBold(true);
   Lab_Waitting->setFont(bold);
-  Lab_Waitting->move(218, 195);
+  Lab_Waitting->move(inArea(QRect(218, 195, 0, 0)).topLeft());
   Lab_Waitting->adjustSize();
   buildPanels();
   Status_Line = new StatusLine(this, c_);
-  Status_Line->setGeometry(0, kWindowHeight, kWindowWidth, kStatusLineHeight);
+  Status_Line->setFixedHeight(kStatusLineHeight);
+  Layout_Main->addWidget(Status_Line);
 
   Timer_EMCY = new QTimer(this);
   Timer_EMCY->setObjectName(QStringLiteral("Timer_EMCY"));
@@ -86,6 +129,10 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   // 6. and 7. The data-byte inputs of the receive PDO panel.
   RxData->createDataInputs();
 
+  // Everything drawn: from here on the panels grow with the area.
+  makeGrowingArea(Panel_Area, kAreaSize);
+  resize(kWindowWidth, kWindowHeight + kStatusLineHeight);
+
   // The panels follow the selected item however it moved.
   connect(Tree_Network, &NetworkTree::selectionMoved, this, &THVX_Utility::OnTreeClick);
   connect(Tree_Network, &NetworkTree::clicked, this, &THVX_Utility::OnTreeClick);
@@ -96,6 +143,10 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
 }
 
 THVX_Utility::~THVX_Utility() = default;
+
+QTableView *THVX_Utility::boardEmcyView(int switchNo) const {
+  return EMCY->boardList(switchNo);
+}
 
 void THVX_Utility::followCommissioning() {
   NetworkTree *tree = Tree_Network;
@@ -134,10 +185,12 @@ void THVX_Utility::setWindows(QWidget *board, QWidget *node, QWidget *dido, QWid
 void THVX_Utility::buildToolBar() {
   CoolBar1 = new QWidget(this);
   CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-  CoolBar1->setGeometry(0, 0, kWindowWidth, 58);
+  CoolBar1->setFixedHeight(kToolBarHeight);
   ToolBar1 = new QToolBar(CoolBar1);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar1->setGeometry(2, 4, kWindowWidth - 4, 50);
+  auto *bar = new QHBoxLayout(CoolBar1);
+  bar->setContentsMargins(2, 4, 2, 4);
+  bar->addWidget(ToolBar1);
   ToolBar1->setIconSize(QSize(32, 32));
   ToolBar1->setMovable(false);
 
@@ -193,12 +246,54 @@ void THVX_Utility::buildPanels() {
   NodeRx = new Grp_NodeRx(this, ctx);
   NodeTx = new Grp_NodeTx(this, ctx);
   PDOSDO = new Pag_PDOSDO(this, ctx);
+  // Drawn in the window's coordinates; they live in the panels' area.
+  for (QWidget *panel : panels()) {
+    panel->setParent(Panel_Area);
+    panel->setGeometry(inArea(panel->geometry()));
+  }
+  // The page control starts where the area does (drawn 3 pixels further left).
+  PDOSDO->setGeometry(0, 0, kAreaSize.width(), 401);
+}
+
+QList<QWidget *> THVX_Utility::panels() const {
+  return {NodePara, PDOMapIn, PDOMapOut, PDOCobId, EMCY,   SYNC,   SYNCCobId,
+          NodeEMCY, PDOSDO,   RxData,    TxData,   NodeTx, NodeRx, PDOPara};
+}
+
+void THVX_Utility::placeNodeLists(QWidget *parent, const QPoint &rxAt) {
+  // Grp_NodeRx and Grp_NodeTx: on the area below the COB-ID list, or one
+  // above the other on the node page.
+  for (QWidget *panel : std::initializer_list<QWidget *>{NodeRx, NodeTx}) {
+    if (panel->parentWidget() != parent) panel->setParent(parent);
+  }
+  const bool onPage = parent == PDOSDO->PdoPage;
+  placeAt(NodeRx, QRect(rxAt, QSize(393, 185)));
+  placeAt(NodeTx, QRect(onPage ? rxAt + QPoint(0, 185) : rxAt, QSize(393, 185)));
+}
+
+void THVX_Utility::saveLayout(QSettings &settings) const {
+  settings.setValue(QStringLiteral("MainWindow/geometry"), saveGeometry());
+  settings.setValue(QStringLiteral("MainWindow/splitter"), Split_Main->saveState());
+}
+
+void THVX_Utility::restoreLayout(const QSettings &settings) {
+  restoreGeometry(settings.value(QStringLiteral("MainWindow/geometry")).toByteArray());
+  Split_Main->restoreState(settings.value(QStringLiteral("MainWindow/splitter")).toByteArray());
+}
+
+void THVX_Utility::showBeside(QWidget *window) {
+  if (!window->isVisible()) {
+    const QScreen *screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    window->move(placeBeside(frameGeometry(), window->frameGeometry().size(), available));
+  }
+  window->show();
+  window->raise();
 }
 
 void THVX_Utility::createEmcyLists() {
   for (const DetectedBoard &b : c_.detectedBoards()) {
-    emcyViews_[b.switchNo] = EMCY->createBoardList(b.index, &emcyModels_[b.switchNo]);
-    emcyModels_[b.switchNo]->setList(table_.board(b.switchNo).EmcyList.get());
+    EMCY->addBoardList(b.switchNo, b.index, table_.board(b.switchNo).EmcyList.get());
   }
 }
 
@@ -208,11 +303,8 @@ void THVX_Utility::setStartLook(bool shown) {
 }
 
 void THVX_Utility::hideAllPanels() {
-  for (QWidget *panel : std::initializer_list<QWidget *>{NodePara, PDOMapIn, PDOMapOut, PDOCobId,
-                                                         EMCY, SYNC, SYNCCobId, NodeEMCY, PDOSDO,
-                                                         RxData, TxData, NodeTx, NodeRx, PDOPara}) {
+  for (QWidget *panel : panels())
     panel->hide();
-  }
 }
 
 void THVX_Utility::Timer_EMCYTimer() {
@@ -220,26 +312,21 @@ void THVX_Utility::Timer_EMCYTimer() {
 }
 
 void THVX_Utility::BBtn_BoardClick() {
-  boardWindow_->show();
-  boardWindow_->raise();
+  showBeside(boardWindow_);
 }
 
 void THVX_Utility::BBtn_NodeClick() {
-  nodeWindow_->show();
-  nodeWindow_->raise();
+  showBeside(nodeWindow_);
 }
 
 void THVX_Utility::BBtn_DIDOClick() {
-  didoWindow_->show();
-  didoWindow_->raise();
+  showBeside(didoWindow_);
 }
 
 void THVX_Utility::BBtn_AIAOClick() {
-  aiaoWindow_->show();
-  aiaoWindow_->raise();
+  showBeside(aiaoWindow_);
 }
 
 void THVX_Utility::BBtn_AboutClick() {
-  aboutWindow_->show();
-  aboutWindow_->raise();
+  showBeside(aboutWindow_);
 }

@@ -8,13 +8,15 @@
 
 #include <QList>
 #include <QWidget>
-#include <array>
 #include <memory>
 
 #include "model/network_table.h"
 #include "model/selection.h"
 
 class QLabel;
+class QSettings;
+class QSplitter;
+class QVBoxLayout;
 class QTableView;
 class QTimer;
 class QToolBar;
@@ -39,7 +41,6 @@ class StatusLine;
 namespace hvx {
 class Commissioning;
 class NetworkTree;
-class TextListModel;
 }  // namespace hvx
 
 class THVX_Utility : public QWidget {
@@ -56,11 +57,20 @@ class THVX_Utility : public QWidget {
 
   hvx::NetworkTree *tree() { return Tree_Network; }
 
+  // Window size and the tree's share of the width, kept between runs.
+  void saveLayout(QSettings &settings) const;
+  void restoreLayout(const QSettings &settings);
+
   // Start look: background picture and waiting text shown or hidden.
   void setStartLook(bool shown);
   // The view of the board's EMCY list (null for a board that was not detected).
-  QTableView *boardEmcyView(int switchNo) const { return emcyViews_[switchNo]; }
+  QTableView *boardEmcyView(int switchNo) const;
 
+  // Column of the window: tool bar, then the splitter (a status line may
+  // be added below it).
+  QVBoxLayout *Layout_Main;
+  QSplitter *Split_Main;  // Tree_Network | Panel_Area
+  QWidget *Panel_Area;    // the panels, growing with the window
   hvx::NetworkTree *Tree_Network;
   QWidget *CoolBar1;
   QToolBar *ToolBar1;
@@ -120,6 +130,12 @@ class THVX_Utility : public QWidget {
   void createEmcyLists();
   void followCommissioning();
   void hideAllPanels();
+  QList<QWidget *> panels() const;
+  // Puts Grp_NodeRx (at rxAt) and Grp_NodeTx onto parent: the panels' area
+  // or the node page.
+  void placeNodeLists(QWidget *parent, const QPoint &rxAt);
+  // Shows a secondary window; one not on screen yet opens beside this one.
+  void showBeside(QWidget *window);
 
   void boardSetter(int board);
   void nodeSetter(int node);
@@ -137,9 +153,6 @@ class THVX_Utility : public QWidget {
   hvx::NetworkTable &table_;
   hvx::Selection &selection_;
   hvx::Commissioning &c_;
-  std::array<QTableView *, hvx::kBoardCount> emcyViews_{};
-  std::array<hvx::TextListModel *, hvx::kBoardCount> emcyModels_{};
-  int shownEmcyBoard_ = -1;
 
   QWidget *boardWindow_ = nullptr;
   QWidget *nodeWindow_ = nullptr;

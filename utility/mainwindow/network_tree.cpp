@@ -13,6 +13,8 @@ enum Role { kLevelRole = Qt::UserRole, kBoardRole, kNodeRole, kSlotRole };
 
 QTreeWidgetItem *makeItem(const QString &text, const TreeTarget &target) {
   auto *item = new QTreeWidgetItem(QStringList{text});
+  // The whole label (a node's full device name) when the tree cuts it short.
+  item->setToolTip(0, text);
   item->setData(0, kLevelRole, static_cast<int>(target.level));
   item->setData(0, kBoardRole, target.board);
   item->setData(0, kNodeRole, target.node);
@@ -21,7 +23,10 @@ QTreeWidgetItem *makeItem(const QString &text, const TreeTarget &target) {
 }
 
 void setText(QTreeWidgetItem *item, const QString &text) {
-  if (item && item->text(0) != text) item->setText(0, text);
+  if (item && item->text(0) != text) {
+    item->setText(0, text);
+    item->setToolTip(0, text);
+  }
 }
 
 QTreeWidgetItem *childOf(QTreeWidgetItem *parent, const TreeTarget &target) {

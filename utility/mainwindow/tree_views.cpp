@@ -1,19 +1,10 @@
 // The tree selection handler and its views: what each kind of tree item shows.
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTableView>
 
 #include "commissioning/commissioning.h"
 #include "commissioning/node_operations.h"
-#include "common/list_selection.h"
 #include "dialogs/dialogs.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
-#include "model/line_format.h"
-#include "model/sync_list.h"
-#include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
 #include "panels/grp_nodepara.h"
@@ -36,10 +27,7 @@ NodeRecord &THVX_Utility::currentNode() {
 
 void THVX_Utility::OnTreeClick() {
   hideAllPanels();
-  if (NodeRx->parentWidget() != this) NodeRx->setParent(this);
-  if (NodeTx->parentWidget() != this) NodeTx->setParent(this);
-  NodeRx->move(208, 280);
-  NodeTx->move(208, 280);
+  placeNodeLists(Panel_Area, QPoint(3, 216));
   NodeRx->hide();
   NodeTx->hide();
 
@@ -99,98 +87,64 @@ void THVX_Utility::showBoardView(int boardNo) {
 }
 
 void THVX_Utility::showNodeView() {
-  NodeRecord &node = currentNode();
-  NodeRx->MsgModel->setList(node.RxMsgList.get());
-  NodeRx->HistoryModel->setList(node.RxHistoryList.get());
-  PDOSDO->RxSDO->SdoModel->setList(node.SdoList.get());
-  NodeTx->MsgModel->setList(node.TxMsgList.get());
-  PDOSDO->TxSDO->ResponseModel->setList(node.SdoResponseList.get());
-
+  const int board = selection_.board();
+  const int node = selection_.node();
+  NodeRx->showNode(board, node);
+  NodeTx->showNode(board, node);
+  PDOSDO->showNode(board, node);
   PDOSDO->show();
-  PDOSDO->RxSDO->setTitle(QStringLiteral("RxSDO - Node ") + QString::number(selection_.node()));
-  PDOSDO->TxSDO->setTitle(QStringLiteral("Response List - Node ") +
-                          QString::number(selection_.node()));
-  NodeRx->setParent(PDOSDO->PdoPage);
-  NodeTx->setParent(PDOSDO->PdoPage);
-  NodeRx->move(0, 0);
-  NodeTx->move(0, 185);
-  NodeRx->setTitle(QString::asprintf("Rx List - Node %d", selection_.node()));
-  NodeTx->setTitle(QString::asprintf("Tx List - Node %d", selection_.node()));
+  // The node's message panels sit on the page control's PDO page.
+  placeNodeLists(PDOSDO->PdoPage, QPoint(0, 0));
   NodeRx->show();
   NodeTx->show();
 }
 
 void THVX_Utility::showSyncView() {
-  SYNC->List_SYNCList->clear();
-  SYNC->List_SYNCList->addItems(syncListLines(table_.board(selection_.board())));
-  SYNC->setTitle(QString::asprintf("SYNC List - Board %d", selection_.board()));
-  SYNCCobId->setTitle(QString::asprintf("SYNC CobId - Node %d", selection_.node()));
+  SYNC->showBoard(selection_.board());
+  SYNCCobId->showNode(selection_.node());
   SYNCCobId->show();
   SYNC->show();
 }
 
 void THVX_Utility::showEmcyView() {
-  if (shownEmcyBoard_ >= 0 && emcyViews_[shownEmcyBoard_]) emcyViews_[shownEmcyBoard_]->hide();
-  EMCY->setTitle(QString::asprintf("EMCY - Board %02d", selection_.board()));
-  NodeEMCY->List_EMCYMsg->clear();
-  NodeEMCY->List_EMCYMsg->addItems(NetworkTable::emcyTexts(currentNode()));
-  NodeEMCY->setTitle(QString::asprintf("EMCY - Node %d", selection_.node()));
+  EMCY->showBoard(selection_.board());
+  NodeEMCY->showNode(selection_.board(), selection_.node());
   EMCY->show();
-  if (QTableView *view = emcyViews_[selection_.board()]) {
-    view->show();
-    shownEmcyBoard_ = selection_.board();
-  }
   NodeEMCY->show();
 }
 
 void THVX_Utility::showFolderView(PdoDirection side) {
-  const bool rx = side == PdoDirection::Rx;
-  PDOCobId->showSide(selection_.board(), selection_.node(), side, kNoPdoSlot);
-  PDOPara->showSide(selection_.board(), selection_.node(), side);
-  QGroupBox *list = rx ? static_cast<QGroupBox *>(NodeRx) : static_cast<QGroupBox *>(NodeTx);
-  list->setTitle(
-      QString::asprintf(rx ? "Rx List - Node %d" : "Tx List - Node %d", selection_.node()));
-
-  NodeRecord &node = currentNode();
-  if (rx) {
-    // The node's Msg List offers the prepared messages of all its receive PDOs.
-    NetworkTable::gatherRxMessages(node);
-    NodeRx->MsgModel->setList(node.RxMsgList.get());
-    NodeRx->HistoryModel->setList(node.RxHistoryList.get());
-  } else {
-    NodeTx->MsgModel->setList(node.TxMsgList.get());
-  }
+  const int board = selection_.board();
+  const int node = selection_.node();
+  PDOCobId->showSide(board, node, side, kNoPdoSlot);
+  PDOPara->showSide(board, node, side);
   PDOCobId->show();
-  list->show();
+  if (side == PdoDirection::Rx) {
+    NodeRx->showFolder(board, node);
+    NodeRx->show();
+  } else {
+    NodeTx->showNode(board, node);
+    NodeTx->show();
+  }
   PDOPara->show();
 }
 
 void THVX_Utility::showPdoView(PdoDirection side, int slot) {
+  const int board = selection_.board();
+  const int node = selection_.node();
   const bool rx = side == PdoDirection::Rx;
-  NodeRecord &node = currentNode();
+  const NodeRecord &record = currentNode();
+  const bool used = slot >= 0 && slot < kPdoSlotCount && record.pdos(side)[slot].used();
+  PDOCobId->showSide(board, node, side, used ? slot : kNoPdoSlot);
   if (rx) {
-    RxData->MsgModel->setList(nullptr);
-    RxData->HistoryModel->setList(nullptr);
+    RxData->showPdo(board, node, used ? slot : kNoPdoSlot);
   } else {
-    TxData->MsgModel->setList(nullptr);
+    TxData->showPdo(board, node, used ? slot : kNoPdoSlot);
   }
-  const bool used = slot >= 0 && slot < kPdoSlotCount && node.pdos(side)[slot].used();
-  PDOCobId->showSide(selection_.board(), selection_.node(), side, used ? slot : kNoPdoSlot);
   if (!used) return;
-  PdoRecord &pdo = node.pdos(side)[slot];
-  selection_.setPdo(slot, pdo.CobId);
-
+  selection_.setPdo(slot, record.pdos(side)[slot].CobId);
   Grp_PDOMap *map = rx ? PDOMapOut : PDOMapIn;
-  map->showPdo(selection_.board(), selection_.node(), slot);
-  if (rx) {
-    RxData->HistoryModel->setList(pdo.HistoryList.get());
-    RxData->MsgModel->setList(pdo.MsgList.get());
-    RxData->setTitle(QString::asprintf("RxPDO - 0x%X", selection_.cobId()));
-    RxData->showDataInputs(std::min<int>(pdo.DataLength, kPdoDataBytes));
-  } else {
-    TxData->MsgModel->setList(pdo.MsgList.get());
-    TxData->setTitle(QString::asprintf("TxPDO - 0x%X", selection_.cobId()));
-  }
+  map->showPdo(board, node, slot);
   map->show();
   PDOCobId->show();
   if (rx) {

@@ -27,6 +27,32 @@ void fitColumn(QTableView *view, const TextListModel *model) {
   view->setColumnWidth(0, std::max(textWidth, view->viewport()->width()));
 }
 
+// Remembers whether the user is at the bottom of the list. Only a move of
+// the scroll bar changes that: lines appended below do not, so a view at the
+// bottom keeps following however fast they come.
+class BottomFollower : public QObject {
+ public:
+  explicit BottomFollower(QTableView *view) : QObject(view), view_(view) {
+    QScrollBar *bar = view->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { atBottom_ = value >= bar->maximum(); });
+    // Another list shown: it starts at its newest line again.
+    connect(view->model(), &QAbstractItemModel::modelReset, this, [this] { atBottom_ = true; });
+  }
+
+  void linesAppended() {
+    QScrollBar *bar = view_->verticalScrollBar();
+    const bool follow = atBottom_;
+    const int kept = bar->value();
+    selectLastLine(view_);
+    if (!follow) bar->setValue(kept);
+  }
+
+ private:
+  QTableView *view_;
+  bool atBottom_ = true;
+};
+
 }  // namespace
 
 void configureLineView(QTableView *view, TextListModel *model, LineViewOptions options) {
@@ -57,7 +83,9 @@ void configureLineView(QTableView *view, TextListModel *model, LineViewOptions o
   QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, fit);
   QObject::connect(model, &QAbstractItemModel::dataChanged, view, fit);
   if (options.followLastLine) {
-    QObject::connect(model, &TextListModel::linesAppended, view, [view] { selectLastLine(view); });
+    auto *follower = new BottomFollower(view);
+    QObject::connect(model, &TextListModel::linesAppended, follower,
+                     [follower] { follower->linesAppended(); });
   }
   fit();
 }

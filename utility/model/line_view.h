@@ -14,8 +14,10 @@ namespace hvx {
 class TextListModel;
 
 struct LineViewOptions {
-  // Select the last line and scroll to it whenever lines are appended
-  // (message lists and histories).
+  // Select the last line whenever lines are appended (message lists and
+  // histories), and scroll to it while the user is at the bottom of the
+  // list: scrolled up to read, the view stays where it is until the user
+  // comes back to the bottom.
   bool followLastLine = true;
 };
 

@@ -11,7 +11,9 @@
 #include "common/text_view.h"
 #include "common/widgets.h"
 #include "model/line_view.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
+#include "model/text_list_model.h"
 
 using namespace hvx;
 
@@ -26,9 +28,12 @@ Grp_EMCY::Grp_EMCY(QWidget *parent, const Context &context)
   Lab_EMCYDetail = makeEmcyDetail(this, QStringLiteral("Lab_EMCYDetail"), QRect(8, 187, 292, 45));
 }
 
-QTableView *Grp_EMCY::createBoardList(int detectionIndex, TextListModel **model) {
+void Grp_EMCY::addBoardList(int switchNo, int detectionIndex, TextList *list) {
+  if (!NetworkTable::validBoard(switchNo)) return;
+  TextListModel *model = nullptr;
   QTableView *view = makeLineView(this, QString::asprintf("List_BoardEMCY%02d", detectionIndex),
-                                  QRect(8, 16, 377, 169), model, true, listFont());
+                                  QRect(8, 16, 377, 169), &model, true, listFont());
+  model->setList(list);
   view->hide();
   decorateEmcyLineView(view);
   connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -36,7 +41,20 @@ QTableView *Grp_EMCY::createBoardList(int detectionIndex, TextListModel **model)
   connect(view->model(), &QAbstractItemModel::modelReset, this, &Grp_EMCY::refreshDetail);
   view->installEventFilter(this);
   views_.append(view);
-  return view;
+  boardLists_[switchNo] = view;
+}
+
+QTableView *Grp_EMCY::boardList(int switchNo) const {
+  return NetworkTable::validBoard(switchNo) ? boardLists_[switchNo] : nullptr;
+}
+
+void Grp_EMCY::showBoard(int board) {
+  if (QTableView *shown = boardList(shownBoard_)) shown->hide();
+  setTitle(boardEmcyCaption(board));
+  if (QTableView *view = boardList(board)) {
+    view->show();
+    shownBoard_ = board;
+  }
 }
 
 void Grp_EMCY::BBtn_ClearBoardEMCYClick() {

@@ -5,15 +5,17 @@
 #define HVX_UTILITY_PANELS_GRP_EMCY_H
 
 #include <QGroupBox>
+#include <array>
 
 #include "common/context.h"
+#include "model/network_table.h"
 
 class QLabel;
 class QTableView;
 class QPushButton;
 
 namespace hvx {
-class TextListModel;
+class TextList;
 }
 
 class Grp_EMCY : public QGroupBox {
@@ -21,8 +23,13 @@ class Grp_EMCY : public QGroupBox {
  public:
   Grp_EMCY(QWidget *parent, const hvx::Context &context);
 
-  // Creates the hidden list "List_BoardEMCY%02d" (numbered by detection index).
-  QTableView *createBoardList(int detectionIndex, hvx::TextListModel **model);
+  // Creates the hidden view "List_BoardEMCY%02d" (numbered by detection
+  // index) of a detected board's EMCY list.
+  void addBoardList(int switchNo, int detectionIndex, hvx::TextList *list);
+  // The view of the board's EMCY list (null for a board that was not detected).
+  QTableView *boardList(int switchNo) const;
+  // Shows the board's list, hiding the one shown before.
+  void showBoard(int board);
 
   QPushButton *BBtn_ClearBoardEMCY;
   // Meaning of the selected line of the shown list.
@@ -41,6 +48,8 @@ class Grp_EMCY : public QGroupBox {
 
   hvx::Context ctx_;
   QList<QTableView *> views_;
+  std::array<QTableView *, hvx::kBoardCount> boardLists_{};
+  int shownBoard_ = -1;
 };
 
 #endif

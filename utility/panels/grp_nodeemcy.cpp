@@ -9,6 +9,8 @@
 #include "common/emcy_view.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 
 using namespace hvx;
@@ -36,6 +38,13 @@ Grp_NodeEMCY::Grp_NodeEMCY(QWidget *parent, const Context &context)
   BBtn_ChangeEMCY = makeButton(this, QStringLiteral("BBtn_ChangeEMCY"), QStringLiteral("Set"),
                                QStringLiteral("Change EMCY Cob Id"), QRect(342, 80, 41, 28));
   connect(BBtn_ChangeEMCY, &QPushButton::clicked, this, &Grp_NodeEMCY::BBtn_ChangeEMCYClick);
+}
+
+void Grp_NodeEMCY::showNode(int board, int node) {
+  List_EMCYMsg->clear();
+  setTitle(nodeEmcyCaption(node));
+  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+    List_EMCYMsg->addItems(NetworkTable::emcyTexts(ctx_.table.node(board, node)));
 }
 
 void Grp_NodeEMCY::BBtn_ChangeEMCYClick() {

@@ -17,6 +17,9 @@ class Grp_NodeEMCY : public QGroupBox {
  public:
   Grp_NodeEMCY(QWidget *parent, const hvx::Context &context);
 
+  // Lists the node's EMCY texts, oldest first.
+  void showNode(int board, int node);
+
   QListWidget *List_EMCYMsg;
   QLineEdit *Edit_NewEMCY;
   QPushButton *BBtn_ChangeEMCY;

@@ -5,10 +5,13 @@
 #include <QTableView>
 
 #include "commissioning/pdo_message_operations.h"
+#include "common/column_headings.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "model/line_view.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 
@@ -33,16 +36,16 @@ Grp_NodeRx::Grp_NodeRx(QWidget *parent, const Context &context)
   for (int i = 0; i < 8; ++i)
     listHeadings.append({QString::asprintf("D%d", i), 10 + 4 * i});
   listHeadings.append({QStringLiteral("Describation"), 44});
-  makeColumnHeadings(Pag_NodeRxList, listFont(), 2, 2, listHeadings);
   MsgView = makeLineView(Pag_NodeRxList, QStringLiteral("List_NodeRxMsg"), QRect(2, 18, 367, 84),
                          &MsgModel, false, listFont());
+  new ColumnHeadings(MsgView, listHeadings);
 
   QList<QPair<QString, int>> historyHeadings{{QStringLiteral("Cnt"), 0}, {QStringLiteral("Id"), 7}};
   for (int i = 0; i < 8; ++i)
     historyHeadings.append({QString::number(i), 13 + 3 * i});
-  makeColumnHeadings(Pag_NodeRxHistory, listFont(), 2, 2, historyHeadings);
   HistoryView = makeLineView(Pag_NodeRxHistory, QStringLiteral("List_NodeRxHistory"),
                              QRect(2, 18, 367, 84), &HistoryModel, true, listFont());
+  new ColumnHeadings(HistoryView, historyHeadings);
 
   BBtn_NodeRxSend = makeButton(this, QStringLiteral("BBtn_NodeRxSend"), QStringLiteral("Send"),
                                QStringLiteral("Send message"), QRect(232, 154, 73, 25));
@@ -54,6 +57,20 @@ Grp_NodeRx::Grp_NodeRx(QWidget *parent, const Context &context)
   connect(MsgView, &QTableView::doubleClicked, this, &Grp_NodeRx::BBtn_NodeRxSendClick);
   connect(BBtn_ClearNodeRxList, &QPushButton::clicked, this,
           &Grp_NodeRx::BBtn_ClearNodeRxListClick);
+}
+
+void Grp_NodeRx::showNode(int board, int node) {
+  setTitle(rxListCaption(node));
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  NodeRecord &record = ctx_.table.node(board, node);
+  MsgModel->setList(record.RxMsgList.get());
+  HistoryModel->setList(record.RxHistoryList.get());
+}
+
+void Grp_NodeRx::showFolder(int board, int node) {
+  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+    NetworkTable::gatherRxMessages(ctx_.table.node(board, node));
+  showNode(board, node);
 }
 
 void Grp_NodeRx::BBtn_NodeRxSendClick() {

@@ -20,6 +20,12 @@ class Grp_NodeRx : public QGroupBox {
  public:
   Grp_NodeRx(QWidget *parent, const hvx::Context &context);
 
+  // Shows the node's prepared messages and send history under its caption.
+  void showNode(int board, int node);
+  // The same for the node's receive folder, whose "Msg List" first gathers
+  // the prepared messages of all the node's receive PDOs.
+  void showFolder(int board, int node);
+
   QTabWidget *Pag_NodeRxData;
   QWidget *Pag_NodeRxList;
   QWidget *Pag_NodeRxHistory;

@@ -5,9 +5,13 @@
 #include <QTableView>
 
 #include "commissioning/pdo_message_operations.h"
+#include "common/column_headings.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
+#include "model/text_list_model.h"
 
 using namespace hvx;
 
@@ -27,13 +31,19 @@ Grp_NodeTx::Grp_NodeTx(QWidget *parent, const Context &context)
                                       {QStringLiteral("Id"), 19}};
   for (int i = 0; i < 8; ++i)
     headings.append({QString::asprintf("D%d", i), 26 + 5 * i});
-  makeColumnHeadings(this, wideListFont(), 8, 46, headings);
   MsgView = makeLineView(this, QStringLiteral("List_NodeTxMsg"), QRect(8, 62, 377, 115), &MsgModel,
                          true, wideListFont());
+  new ColumnHeadings(MsgView, headings);
   bindCountDisplay(MsgModel, TxCountEdit);
 
   connect(BBtn_ClearNodeTxList, &QPushButton::clicked, this,
           &Grp_NodeTx::BBtn_ClearNodeTxListClick);
+}
+
+void Grp_NodeTx::showNode(int board, int node) {
+  setTitle(txListCaption(node));
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  MsgModel->setList(ctx_.table.node(board, node).TxMsgList.get());
 }
 
 void Grp_NodeTx::BBtn_ClearNodeTxListClick() {

@@ -19,6 +19,9 @@ class Grp_NodeTx : public QGroupBox {
  public:
   Grp_NodeTx(QWidget *parent, const hvx::Context &context);
 
+  // Shows the node's received messages and their count under its caption.
+  void showNode(int board, int node);
+
   QLineEdit *TxCountEdit;  // "Message Cnt": line count of the shown list
   QTableView *MsgView;
   hvx::TextListModel *MsgModel;

@@ -16,8 +16,10 @@
 #include "common/text_view.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
+#include "model/line_format.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 
@@ -101,6 +103,20 @@ void Grp_RxData::showDataInputs(int count) {
     RxDataEdits[i]->setVisible(i < count);
     RxDataLabels[i]->setVisible(i < count);
   }
+}
+
+void Grp_RxData::showPdo(int board, int node, int slot) {
+  MsgModel->setList(nullptr);
+  HistoryModel->setList(nullptr);
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node) || slot < 0 ||
+      slot >= kPdoSlotCount)
+    return;
+  PdoRecord &pdo = ctx_.table.node(board, node).RxPdo[slot];
+  if (!pdo.used()) return;
+  HistoryModel->setList(pdo.HistoryList.get());
+  MsgModel->setList(pdo.MsgList.get());
+  setTitle(rxPdoCaption(pdo.CobId));
+  showDataInputs(std::min<int>(pdo.DataLength, kPdoDataBytes));
 }
 
 bool Grp_RxData::eventFilter(QObject *watched, QEvent *event) {

@@ -28,6 +28,10 @@ class Grp_RxData : public QGroupBox {
   void createDataInputs();
   // Shows the first count inputs with their captions and hides the others.
   void showDataInputs(int count);
+  // Shows the receive PDO in slot: its prepared messages and send history,
+  // its COB-ID in the caption and one input per data byte. A slot not in
+  // use leaves the lists empty.
+  void showPdo(int board, int node, int slot);
 
   QList<QLineEdit *> RxDataEdits;
   QList<QLabel *> RxDataLabels;

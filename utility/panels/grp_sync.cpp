@@ -9,6 +9,8 @@
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/sync_list.h"
 
@@ -27,6 +29,13 @@ Grp_SYNC::Grp_SYNC(QWidget *parent, const Context &context)
   BBtn_SYNC = makeButton(this, QStringLiteral("BBtn_SYNC"), QStringLiteral("Send"),
                          QStringLiteral("Send SYNC"), QRect(312, 178, 73, 28));
   connect(BBtn_SYNC, &QPushButton::clicked, this, &Grp_SYNC::BBtn_SYNCClick);
+}
+
+void Grp_SYNC::showBoard(int board) {
+  List_SYNCList->clear();
+  setTitle(syncListCaption(board));
+  if (NetworkTable::validBoard(board))
+    List_SYNCList->addItems(syncListLines(ctx_.table.board(board)));
 }
 
 void Grp_SYNC::BBtn_SYNCClick() {

@@ -15,6 +15,9 @@ class Grp_SYNC : public QGroupBox {
  public:
   Grp_SYNC(QWidget *parent, const hvx::Context &context);
 
+  // Lists the board's distinct SYNC COB-IDs, single or cyclic.
+  void showBoard(int board);
+
   QListWidget *List_SYNCList;
   QLineEdit *Edit_SYNC;
   QPushButton *BBtn_SYNC;

@@ -6,6 +6,7 @@
 #include "commissioning/sync_emcy_operations.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 
 using namespace hvx;
@@ -21,6 +22,10 @@ Grp_SYNCCobId::Grp_SYNCCobId(QWidget *parent, const Context &context)
   BBtn_ChangeSYNC = makeButton(this, QStringLiteral("BBtn_ChangeSYNC"), QStringLiteral("Change"),
                                QStringLiteral("Change SYNC Cob Id"), QRect(296, 28, 89, 28));
   connect(BBtn_ChangeSYNC, &QPushButton::clicked, this, &Grp_SYNCCobId::BBtn_ChangeSYNCClick);
+}
+
+void Grp_SYNCCobId::showNode(int node) {
+  setTitle(syncCobIdCaption(node));
 }
 
 void Grp_SYNCCobId::BBtn_ChangeSYNCClick() {

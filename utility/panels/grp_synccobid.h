@@ -14,6 +14,9 @@ class Grp_SYNCCobId : public QGroupBox {
  public:
   Grp_SYNCCobId(QWidget *parent, const hvx::Context &context);
 
+  // Names the node whose SYNC COB-ID Change sets.
+  void showNode(int node);
+
   QLineEdit *Edit_NewSYNC;
   QPushButton *BBtn_ChangeSYNC;
 

@@ -5,8 +5,11 @@
 #include <QTableView>
 
 #include "commissioning/pdo_message_operations.h"
+#include "common/column_headings.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 
@@ -28,13 +31,24 @@ Grp_TxData::Grp_TxData(QWidget *parent, const Context &context)
   QList<QPair<QString, int>> headings{{QStringLiteral("TimeStamp (sec)"), 0}};
   for (int i = 0; i < 8; ++i)
     headings.append({QString::asprintf("D%d", i), 21 + 5 * i});
-  makeColumnHeadings(this, wideListFont(), 8, 46, headings);
   MsgView = makeLineView(this, QStringLiteral("List_PdoTxMsg"), QRect(8, 62, 377, 115), &MsgModel,
                          true, wideListFont());
+  new ColumnHeadings(MsgView, headings);
   bindCountDisplay(MsgModel, CountEdit);
 
   connect(BBtn_RtrSend, &QPushButton::clicked, this, &Grp_TxData::BBtn_RtrSendClick);
   connect(BBtn_ClearTxData, &QPushButton::clicked, this, &Grp_TxData::BBtn_ClearTxDataClick);
+}
+
+void Grp_TxData::showPdo(int board, int node, int slot) {
+  MsgModel->setList(nullptr);
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node) || slot < 0 ||
+      slot >= kPdoSlotCount)
+    return;
+  const PdoRecord &pdo = ctx_.table.node(board, node).TxPdo[slot];
+  if (!pdo.used()) return;
+  MsgModel->setList(pdo.MsgList.get());
+  setTitle(txPdoCaption(pdo.CobId));
 }
 
 void Grp_TxData::BBtn_RtrSendClick() {

@@ -19,6 +19,10 @@ class Grp_TxData : public QGroupBox {
  public:
   Grp_TxData(QWidget *parent, const hvx::Context &context);
 
+  // Shows the transmit PDO in slot: its received messages and their count,
+  // its COB-ID in the caption. A slot not in use leaves the list empty.
+  void showPdo(int board, int node, int slot);
+
   QLineEdit *CountEdit;  // "Message Cnt": line count of the shown list
   QTableView *MsgView;
   hvx::TextListModel *MsgModel;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 
 #include "commissioning/description_operations.h"
@@ -13,9 +14,12 @@
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
 #include "model/line_view.h"
+#include "model/network_table.h"
+#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list.h"
 #include "model/text_list_model.h"
+#include "model/tree_labels.h"
 #include "panels/sdo_descriptions.h"
 
 using namespace hvx;
@@ -213,6 +217,12 @@ void Grp_RxSDO::BBtn_SDOSendClick() {
   if (request->len != 0) Edit_SDOData->setText(sdo::dataAsSent(request->bytes));
 }
 
+void Grp_RxSDO::showNode(int board, int node) {
+  setTitle(rxSdoCaption(node));
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  SdoModel->setList(ctx_.table.node(board, node).SdoList.get());
+}
+
 Grp_TxSDO::Grp_TxSDO(QWidget *parent, const Context &context)
     : QGroupBox(QStringLiteral("Response List - Node 1"), parent), ctx_(context) {
   setObjectName(QStringLiteral("Grp_TxSDO"));
@@ -234,6 +244,12 @@ Grp_TxSDO::Grp_TxSDO(QWidget *parent, const Context &context)
   Meanings = new SdoLineMeanings(ResponseView, ctx_);
 }
 
+void Grp_TxSDO::showNode(int board, int node) {
+  setTitle(responseListCaption(node));
+  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  ResponseModel->setList(ctx_.table.node(board, node).SdoResponseList.get());
+}
+
 void Grp_TxSDO::BBtn_ClearTxSDOClick() {
   SdoOperations(ctx_.commissioning).clearResponses(ctx_.selection.board(), ctx_.selection.node());
 }
@@ -250,4 +266,31 @@ Pag_PDOSDO::Pag_PDOSDO(QWidget *parent, const Context &context)
   addTab(PdoPage, QStringLiteral("PDO Communication (Hex)"));
   RxSDO = new Grp_RxSDO(SdoPage, context);
   TxSDO = new Grp_TxSDO(SdoPage, context);
+  Lab_NodeName = new QLabel(this);
+  Lab_NodeName->setObjectName(QStringLiteral("Lab_NodeName"));
+  Lab_NodeName->setContentsMargins(6, 0, 6, 0);
+  setCornerWidget(Lab_NodeName, Qt::TopRightCorner);
+}
+
+void Pag_PDOSDO::resizeEvent(QResizeEvent *event) {
+  QTabWidget::resizeEvent(event);
+  showNodeName();
+}
+
+void Pag_PDOSDO::showNodeName() {
+  // The room right of the tabs, less the label's margins.
+  const int room = width() - tabBar()->sizeHint().width() - 12 - 4;
+  Lab_NodeName->setText(
+      Lab_NodeName->fontMetrics().elidedText(nodeName_, Qt::ElideRight, std::max(0, room)));
+  Lab_NodeName->setToolTip(nodeName_);
+  Lab_NodeName->setFixedWidth(std::max(0, room) + 12);
+}
+
+void Pag_PDOSDO::showNode(int board, int node) {
+  RxSDO->showNode(board, node);
+  TxSDO->showNode(board, node);
+  nodeName_.clear();
+  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+    nodeName_ = nodeItemLabel(node, ctx_.table.node(board, node));
+  showNodeName();
 }

@@ -16,6 +16,7 @@
 #include "common/context.h"
 #include "model/sdo_lines.h"
 
+class QLabel;
 class QLineEdit;
 class QTableView;
 class QPushButton;
@@ -30,6 +31,9 @@ class Grp_RxSDO : public QGroupBox {
   Q_OBJECT
  public:
   Grp_RxSDO(QWidget *parent, const hvx::Context &context);
+
+  // Shows the node's request list under its caption.
+  void showNode(int board, int node);
 
   QLineEdit *Edit_Index;
   QLineEdit *Edit_SubIndex;
@@ -93,6 +97,9 @@ class Grp_TxSDO : public QGroupBox {
  public:
   Grp_TxSDO(QWidget *parent, const hvx::Context &context);
 
+  // Shows the node's response list under its caption.
+  void showNode(int board, int node);
+
   QTableView *ResponseView;  // the node's response list
   hvx::TextListModel *ResponseModel;
   QPushButton *BBtn_ClearTxSDO;
@@ -111,12 +118,24 @@ class Pag_PDOSDO : public QTabWidget {
  public:
   Pag_PDOSDO(QWidget *parent, const hvx::Context &context);
 
+  // Shows the node's SDO lists (the active page stays as the user chose it).
+  void showNode(int board, int node);
+
   QWidget *SdoPage;  // "SDO Communication (Hex)"
   QWidget *PdoPage;  // "PDO Communication (Hex)"
   Grp_RxSDO *RxSDO;
   Grp_TxSDO *TxSDO;
+  // Beside the page tabs: the node's tree label with its full device name
+  // (shortened to the room there; whole in its tooltip).
+  QLabel *Lab_NodeName;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
+  void showNodeName();
+
+  QString nodeName_;
   hvx::Context ctx_;
 };
 
