@@ -114,25 +114,7 @@ Micros EventLoop::processStations() {
   return next;
 }
 
-bool EventLoop::watchForTask(std::unique_lock<std::mutex> &lock, Micros next) {
-  if (!expectTask_) return false;
-  expectTask_ = false;
-  if (!taskWatch_.tryNow()) return false;
-  const auto limit = next == kNever ? AdaptiveSpin::Clock::time_point::max()
-                                    : epoch_ + std::chrono::microseconds(next);
-  const auto end = taskWatch_.watchEnd(limit);
-  // tasks_ is empty under the lock: any post from here on sets the flag.
-  taskPosted_.store(false, std::memory_order_relaxed);
-  lock.unlock();
-  const bool seen = watchUntil([this] { return taskPosted_.load(std::memory_order_acquire); }, end);
-  lock.lock();
-  // A timer that came due first says nothing about the task's coming.
-  if (seen || end < limit) taskWatch_.record(seen);
-  return !tasks_.empty() || stopping_;
-}
-
 void EventLoop::waitUntil(std::unique_lock<std::mutex> &lock, Micros next) {
-  if (watchForTask(lock, next)) return;
   if (next == kNever) {
     wake_.wait(lock, [this] { return !tasks_.empty() || stopping_; });
     return;

@@ -18,7 +18,6 @@
 
 #include "can/can_frame.h"
 #include "can/can_station.h"
-#include "core/adaptive_spin.h"
 
 namespace hvx::core {
 
@@ -66,12 +65,6 @@ class EventLoop {
   // the loop thread itself. Runs it directly when the loop is not running.
   void runSync(const std::function<void()> &task);
 
-  // Loop thread: a task is likely to be posted soon (a command after a
-  // reply): before it next sleeps, the loop watches for one while that has
-  // paid, which saves the sleeping loop's wake-up.
-  void expectTask() { expectTask_ = true; }
-  static constexpr std::chrono::microseconds kTaskWatch{40};
-
   bool onLoopThread() const { return std::this_thread::get_id() == threadId_; }
 
   // Before a timer the loop sleeps until this long before it, then spins: a
@@ -92,8 +85,6 @@ class EventLoop {
   Micros processStations();
   // Waits (lock held on entry and exit) until `next`, a task or a stop.
   void waitUntil(std::unique_lock<std::mutex> &lock, Micros next);
-  // Watches for an expected task before waitUntil sleeps; true when one came.
-  bool watchForTask(std::unique_lock<std::mutex> &lock, Micros next);
 
   const std::chrono::steady_clock::time_point epoch_;
   mutable std::mutex mutex_;
@@ -109,8 +100,6 @@ class EventLoop {
   std::multimap<Micros, Timer> timers_;
   TimerId nextTimerId_ = 1;
   std::vector<StationEntry> stations_;
-  bool expectTask_ = false;
-  AdaptiveSpin taskWatch_{kTaskWatch};
 };
 
 }  // namespace hvx::core

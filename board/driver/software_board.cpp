@@ -56,25 +56,12 @@ std::int32_t SoftwareBoard::receiveReply(std::uint8_t *buffer, std::uint16_t *le
     // With no command under way no reply can come: say so at once.
     if (awaited_ == 0) return kNoReplyPending;
     // Otherwise wait a little, as a bus access to the board would, and take
-    // the reply the moment it is queued: watching for it first while that
-    // has paid, then asleep.
-    const auto until = std::chrono::steady_clock::now() + kReceiveWait;
-    if (!watching_ && replyWatch_.tryNow()) {
-      watching_ = true;  // one watcher is enough; others sleep
-      const auto end = replyWatch_.watchEnd(until);
-      lock.unlock();
-      const bool seen = core::watchUntil(
-          [this] { return queuedReplies_.load(std::memory_order_acquire) > 0; }, end);
-      lock.lock();
-      watching_ = false;
-      replyWatch_.record(seen);
-    }
-    replyReady_.wait_until(lock, until, [this] { return !replies_.empty(); });
+    // the reply the moment it is queued.
+    replyReady_.wait_for(lock, kReceiveWait, [this] { return !replies_.empty(); });
     if (replies_.empty()) return kNoReplyPending;
   }
   std::vector<std::uint8_t> reply = std::move(replies_.front());
   replies_.pop_front();
-  queuedReplies_.store(replies_.size(), std::memory_order_relaxed);
   lock.unlock();
   std::memcpy(buffer, reply.data(), reply.size());
   *length = static_cast<std::uint16_t>(reply.size());
@@ -144,12 +131,9 @@ void SoftwareBoard::queueReply(std::vector<std::uint8_t> bytes) {
     constexpr std::size_t kMaxReplies = 256;
     if (replies_.size() >= kMaxReplies) replies_.pop_front();
     replies_.push_back(std::move(bytes));
-    queuedReplies_.store(replies_.size(), std::memory_order_release);
     if (awaited_ > 0) --awaited_;
   }
   replyReady_.notify_one();
-  // The host sends its next command as soon as it has this reply.
-  network_.loop().expectTask();
 }
 
 void SoftwareBoard::writeDpram(std::uint32_t offset, const std::uint8_t *data, std::size_t size) {

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "TERNOX.h"
-#include "core/adaptive_spin.h"
 #include "firmware/firmware_host.h"
 #include "firmware/master_firmware.h"
 #include "network/board_network.h"
@@ -83,12 +82,6 @@ class SoftwareBoard : public firmware::FirmwareHost {
   // Commands sent whose reply has not been queued yet (the master stop gets
   // none): while there are none, no reply can come.
   std::uint32_t awaited_ = 0;  // guarded by replyMutex_
-  // replies_.size(), for a caller watching for a reply without the lock.
-  std::atomic<std::size_t> queuedReplies_{0};
-  // The caller watches for a reply before it sleeps while that has paid:
-  // the loop usually answers within a wake-up of its own. Guarded by replyMutex_.
-  core::AdaptiveSpin replyWatch_{kReceiveWait};
-  bool watching_ = false;  // guarded by replyMutex_
   // Loop thread only.
   bool holding_ = false;
   std::vector<std::vector<std::uint8_t>> held_;

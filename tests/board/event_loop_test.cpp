@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -108,35 +107,6 @@ TEST(EventLoop, StationsAreCalledAtTheTimeTheyAskFor) {
   // One call after addStation and one per later tick: a spurious wake-up
   // must not call the station early, nor an extra time.
   EXPECT_EQ(calls.size(), 3u);
-}
-
-// A command after each reply: the loop watches for it instead of sleeping.
-// However a post falls against the watch (before, during, after), no task
-// may be missed, or the loop would sleep with it queued.
-TEST(EventLoop, ExpectedTasksAreNeverMissed) {
-  EventLoop loop;
-  loop.start();
-  std::mutex m;
-  std::condition_variable answered;
-  int answers = 0;
-  for (int trip = 0; trip < 20000; ++trip) {
-    loop.post([&] {
-      loop.expectTask();
-      {
-        std::lock_guard lock(m);
-        ++answers;
-      }
-      answered.notify_one();
-    });
-    std::unique_lock lock(m);
-    ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(10), [&] { return answers > trip; }))
-        << "trip " << trip << " was never run";
-    // Now and then the host is slow, so the loop's watch ends unseen.
-    if (trip % 1000 == 0) {
-      lock.unlock();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  }
 }
 
 }  // namespace
