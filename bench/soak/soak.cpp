@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +92,10 @@ struct Counters {
   std::atomic<std::uint64_t> clientsOk{0};
   std::atomic<std::uint64_t> clientsFailed{0};
   std::atomic<std::uint64_t> clientFrames{0};
+  // Held by the visiting client from connect to a moment after its close, and
+  // by the sampler while it counts open files, so that a count never includes
+  // the visit's two sockets.
+  std::mutex visitGate;
 };
 
 // Drains one board's PDO ring every millisecond, as the utility's receive
@@ -165,6 +170,7 @@ int readElements(int fd, int want, Clock::time_point until) {
 void clientChurn(const std::vector<std::uint16_t> &ports, Counters &c,
                  const std::atomic<bool> &stop) {
   for (std::size_t visit = 0; !stop; ++visit) {
+    std::unique_lock gate(c.visitGate);
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -186,6 +192,9 @@ void clientChurn(const std::vector<std::uint16_t> &ports, Counters &c,
     }
     ::close(fd);
     ++(ok ? c.clientsOk : c.clientsFailed);
+    // The endpoint closes its side when it reads the end of the stream.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    gate.unlock();
     for (int i = 0; i < 20 && !stop; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -213,15 +222,13 @@ struct Sample {
 
 // Takes the period's figures; the ring peak starts again from zero.
 Sample sample(Counters &c) {
-  return {hvx::soak::probeProcess(),
-          c.records,
-          c.gaps,
-          c.repeats,
-          c.ringPeak.exchange(0),
-          c.sdoOk,
-          c.sdoFailed,
-          c.clientsOk,
-          c.clientsFailed};
+  ProcessFigures process;
+  {
+    std::lock_guard gate(c.visitGate);
+    process = hvx::soak::probeProcess();
+  }
+  return {process, c.records,   c.gaps,      c.repeats,      c.ringPeak.exchange(0),
+          c.sdoOk, c.sdoFailed, c.clientsOk, c.clientsFailed};
 }
 
 }  // namespace
@@ -273,8 +280,9 @@ int main(int argc, char **argv) {
   }
   threads.emplace_back(clientChurn, std::cref(ports), std::ref(counters), std::cref(stop));
 
-  std::printf("%7s %9s %7s %5s %8s %9s %9s %7s %8s %8s %8s\n", "time_s", "rss_KiB", "threads",
-              "fds", "pdo/s", "ring_peak", "step_gap", "repeats", "sdo_ok", "sdo_fail", "clients");
+  std::printf("%7s %9s %9s %7s %5s %8s %9s %9s %7s %8s %8s %8s\n", "time_s", "rss_KiB", "live_KiB",
+              "threads", "fds", "pdo/s", "ring_peak", "step_gap", "repeats", "sdo_ok", "sdo_fail",
+              "clients");
   std::vector<Sample> samples;
   Sample previous = sample(counters);
   const auto begin = Clock::now();
@@ -285,8 +293,9 @@ int main(int argc, char **argv) {
     const Sample s = sample(counters);
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     const double span = o.reportSeconds;
-    std::printf("%7.0f %9llu %7u %5u %8.0f %9llu %9llu %7llu %8llu %8llu %5llu/%llu\n", seconds,
-                static_cast<unsigned long long>(s.process.rssKiB), s.process.threads,
+    std::printf("%7.0f %9llu %9llu %7u %5u %8.0f %9llu %9llu %7llu %8llu %8llu %5llu/%llu\n",
+                seconds, static_cast<unsigned long long>(s.process.rssKiB),
+                static_cast<unsigned long long>(s.process.liveKiB), s.process.threads,
                 s.process.openFiles, (s.records - previous.records) / span,
                 static_cast<unsigned long long>(s.ringPeak),
                 static_cast<unsigned long long>(s.gaps - previous.gaps),
@@ -315,24 +324,32 @@ int main(int argc, char **argv) {
     return 0;
   }
   const Sample &first = samples[0];
+  const Sample &middle = samples[samples.size() / 2];
   const Sample &last = samples.back();
-  const long long rssGrowth =
-      static_cast<long long>(last.process.rssKiB) - static_cast<long long>(first.process.rssKiB);
+  const auto growth = [](std::uint64_t from, std::uint64_t to) {
+    return static_cast<long long>(to) - static_cast<long long>(from);
+  };
   const std::uint64_t gaps = last.gaps - first.gaps;
   std::uint32_t peak = 0;
   for (std::size_t i = 1; i < samples.size(); ++i)
     peak = std::max(peak, samples[i].ringPeak);
   const std::uint64_t sdoFailed = last.sdoFailed - first.sdoFailed;
   std::printf(
-      "after warm-up (%zu periods): memory %+lld KiB (%llu -> %llu), threads %u -> %u, "
+      "after warm-up (%zu periods): memory %+lld KiB (%llu -> %llu), held %+lld KiB "
+      "(%llu -> %llu); second half: memory %+lld KiB, held %+lld KiB; threads %u -> %u, "
       "open files %u -> %u, ring peak %u (%s), steps missing %llu, repeats %llu, SDO failures %llu "
       "of %llu, socketcand visits failed %llu of %llu, frames seen by clients %llu\n",
-      samples.size() - 1, rssGrowth, static_cast<unsigned long long>(first.process.rssKiB),
-      static_cast<unsigned long long>(last.process.rssKiB), first.process.threads,
+      samples.size() - 1, growth(first.process.rssKiB, last.process.rssKiB),
+      static_cast<unsigned long long>(first.process.rssKiB),
+      static_cast<unsigned long long>(last.process.rssKiB),
+      growth(first.process.liveKiB, last.process.liveKiB),
+      static_cast<unsigned long long>(first.process.liveKiB),
+      static_cast<unsigned long long>(last.process.liveKiB),
+      growth(middle.process.rssKiB, last.process.rssKiB),
+      growth(middle.process.liveKiB, last.process.liveKiB), first.process.threads,
       last.process.threads, first.process.openFiles, last.process.openFiles, peak,
       peak < 254 ? "no ring loss" : "the ring may have overflowed",
       static_cast<unsigned long long>(gaps),
-
       static_cast<unsigned long long>(last.repeats - first.repeats),
       static_cast<unsigned long long>(sdoFailed),
       static_cast<unsigned long long>(last.sdoOk + last.sdoFailed - first.sdoOk - first.sdoFailed),
@@ -340,7 +357,15 @@ int main(int argc, char **argv) {
       static_cast<unsigned long long>(last.clientsOk + last.clientsFailed - first.clientsOk -
                                       first.clientsFailed),
       static_cast<unsigned long long>(counters.clientFrames.load()));
-  const bool grew = rssGrowth > 4096 || last.process.threads != first.process.threads ||
+  // Flat: over the run's second half, the bytes held grew by less than a
+  // leak of 4 KiB a minute over 15 minutes would add, and resident memory
+  // (which also moves with what the allocator keeps for reuse) by less than
+  // 1 MiB; the same threads and open files as after warm-up.
+  constexpr long long kHeldSlackKiB = 64;
+  constexpr long long kResidentSlackKiB = 1024;
+  const bool grew = growth(middle.process.liveKiB, last.process.liveKiB) > kHeldSlackKiB ||
+                    growth(middle.process.rssKiB, last.process.rssKiB) > kResidentSlackKiB ||
+                    last.process.threads != first.process.threads ||
                     last.process.openFiles != first.process.openFiles;
   std::printf("soak: %s\n", grew ? "GREW (see the figures above)"
                                  : "memory, threads and open files flat after warm-up");

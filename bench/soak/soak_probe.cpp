@@ -1,7 +1,10 @@
 #include "soak_probe.h"
 
+#include "live_bytes.h"
+
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +29,7 @@ ProcessFigures probeProcess() {
     ::closedir(fds);
     if (f.openFiles > 0) --f.openFiles;  // the directory being read
   }
+  f.liveKiB = static_cast<std::uint64_t>(std::max<std::int64_t>(liveHeapBytes(), 0)) / 1024;
   return f;
 }
 

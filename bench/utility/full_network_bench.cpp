@@ -16,11 +16,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HALVEX.h"
@@ -66,6 +69,34 @@ double loadAverage() {
   }
   return load;
 }
+
+// The library's buffer as the poll sees it, noting how full each poll found
+// it: a ring found holding its 255 records has most likely dropped some.
+class WatchedSource final : public hvx::PdoSource {
+ public:
+  std::int32_t readPdoCount(std::uint32_t board) override {
+    const std::int32_t n = library_.readPdoCount(board);
+    ++polls_;
+    if (n >= kRingCapacity) ++fullPolls_;
+    maxPending_ = std::max(maxPending_, n);
+    return n;
+  }
+  std::int32_t readPdoMessage(std::uint32_t board, std::uint16_t *cobId, std::uint8_t *length,
+                              std::uint8_t *data, std::uint32_t *timeHigh,
+                              std::uint32_t *timeLow) override {
+    return library_.readPdoMessage(board, cobId, length, data, timeHigh, timeLow);
+  }
+  long long polls() const { return polls_; }
+  long long fullPolls() const { return fullPolls_; }
+  std::int32_t maxPending() const { return maxPending_; }
+
+ private:
+  static constexpr std::int32_t kRingCapacity = 255;
+  hvx::HalvexPdoSource library_;
+  long long polls_ = 0;
+  long long fullPolls_ = 0;
+  std::int32_t maxPending_ = 0;
+};
 
 }  // namespace
 
@@ -117,23 +148,29 @@ int main(int argc, char **argv) {
   view.resize(377, 145);
   view.show();
 
-  hvx::HalvexPdoSource source;
+  WatchedSource source;
   std::vector<std::unique_ptr<hvx::TReceiveThread>> workers;
   for (int b = 0; b < kBoards; ++b) {
     workers.push_back(std::make_unique<hvx::TReceiveThread>(b, *table, source));
     workers.back()->resume();
   }
 
-  // The load: every 100 ms each slave is asked for its share of frames.
-  long long asked = 0;
-  QTimer feed;
-  QObject::connect(&feed, &QTimer::timeout, [&] {
-    for (int b = 0; b < kBoards; ++b) {
-      if (TERNOX_SimulateFault(b, kNode, TERNOX_FAULT_PDO_BURST, kBurstPer100Ms, 0) == 0)
-        asked += kBurstPer100Ms;
+  // The load: every 100 ms each slave is asked for its share of frames. The
+  // request waits for the board's loop, so it comes from a thread of its own,
+  // as the frames of a real network come from outside the program: the user
+  // interface measured below must not wait on it.
+  std::atomic<long long> asked{0};
+  std::thread feed([&] {
+    auto next = std::chrono::steady_clock::now();
+    for (int round = 0; round < seconds * 10; ++round) {
+      for (int b = 0; b < kBoards; ++b) {
+        if (TERNOX_SimulateFault(b, kNode, TERNOX_FAULT_PDO_BURST, kBurstPer100Ms, 0) == 0)
+          asked += kBurstPer100Ms;
+      }
+      next += std::chrono::milliseconds(100);
+      std::this_thread::sleep_until(next);
     }
   });
-  feed.start(100);
 
   // The user-interface latency: how late a 10 ms timer fires.
   std::vector<double> lateMs;
@@ -150,13 +187,28 @@ int main(int argc, char **argv) {
   probe.start(10);
 
   const double loadBefore = loadAverage();
-  QTimer::singleShot(seconds * 1000, [&] {
-    feed.stop();
-    probe.stop();
+  QTimer::singleShot(seconds * 1000, &probe, &QTimer::stop);
+  // After the load, the buses and rings drain: the run ends once nothing was
+  // filed for a second (or at the latest 20 s after the load).
+  auto filedSoFar = [&] {
+    long long n = 0;
+    for (int b = 0; b < kBoards; ++b)
+      n += table->node(b, kNode).TxMsgList->count();
+    return n;
+  };
+  long long lastFiled = -1;
+  int quietTicks = 0;
+  QTimer drain;
+  QObject::connect(&drain, &QTimer::timeout, [&] {
+    const long long n = filedSoFar();
+    quietTicks = n == lastFiled ? quietTicks + 1 : 0;
+    lastFiled = n;
+    if (quietTicks >= 10) app.quit();
   });
-  // Run the load, then let the buses and rings drain.
-  QTimer::singleShot((seconds + 2) * 1000, &app, &QApplication::quit);
+  QTimer::singleShot(seconds * 1000, [&] { drain.start(100); });
+  QTimer::singleShot((seconds + 20) * 1000, &app, &QApplication::quit);
   app.exec();
+  feed.join();
   for (auto &w : workers)
     w->stop();
 
@@ -182,14 +234,17 @@ int main(int argc, char **argv) {
   std::printf(
       "%d boards at 1000 kbit/s, %d s of load, load average %.2f at the start, %.2f at the end\n",
       kBoards, seconds, loadBefore, loadAverage());
-  std::printf("  messages asked of the slaves   %10lld  (%.0f/s, %.0f/s a board)\n", asked,
+  std::printf("  messages asked of the slaves   %10lld  (%.0f/s, %.0f/s a board)\n", asked.load(),
               static_cast<double>(asked) / seconds, static_cast<double>(asked) / seconds / kBoards);
   std::printf("  messages filed (node lists)    %10lld  (%.0f/s); PDO lists %lld\n", nodeLines,
               static_cast<double>(nodeLines) / seconds, pdoLines);
   std::printf("  lines filed per second         %10.0f  (node and PDO lines together)\n",
               linesPerSecond);
-  std::printf("  messages lost                  %10lld  (asked minus filed: ring overflow)\n",
-              asked - nodeLines);
+  std::printf(
+      "  messages lost                  %10lld  (asked minus filed once the buses drained)\n",
+      asked - nodeLines);
+  std::printf("  polls finding a ring full      %10lld  of %lld (most pending at a poll: %d)\n",
+              source.fullPolls(), source.polls(), source.maxPending());
   std::printf(
       "  10 ms UI timer late by         median %.0f ms, p99 %.0f ms, max %.0f ms (%zu ticks)\n",
       q(0.5), q(0.99), q(1.0), lateMs.size());

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/board_thread_priority.h"
+
 namespace hvx::core {
 
 EventLoop::EventLoop() : epoch_(std::chrono::steady_clock::now()) {}
@@ -138,6 +140,7 @@ void EventLoop::waitUntil(std::unique_lock<std::mutex> &lock, Micros next) {
 }
 
 void EventLoop::run() {
+  lowerBoardThreadPriority();
   // The loop sleeps until bit-time deadlines: ask for wake-ups that the
   // kernel does not defer by its default 50 us of timer slack.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/board_thread_priority.h"
 #include "driver/driver_codes.h"
 
 namespace hvx::driver {
@@ -151,6 +152,7 @@ void SoftwareBoard::signal(std::uint8_t messageType) {
 }
 
 void SoftwareBoard::interruptThread() {
+  core::lowerBoardThreadPriority();
   std::unique_lock lock(irqMutex_);
   while (true) {
     irqReady_.wait(lock, [this] { return irqStop_ || !irqQueue_.empty(); });

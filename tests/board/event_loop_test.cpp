@@ -1,12 +1,16 @@
 // The board's event loop: tasks from any thread, timers in time order, and
 // stations called when they asked to be.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "core/board_thread_priority.h"
 #include "core/event_loop.h"
 
 namespace hvx::core {
@@ -107,6 +111,23 @@ TEST(EventLoop, StationsAreCalledAtTheTimeTheyAskFor) {
   // One call after addStation and one per later tick: a spurious wake-up
   // must not call the station early, nor an extra time.
   EXPECT_EQ(calls.size(), 3u);
+}
+
+int ownNice() {
+  return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+
+// The board stands in for hardware: its loop yields the cores to the
+// application it feeds, and leaves the starting thread as it was.
+TEST(EventLoop, TheLoopThreadRunsBelowTheApplication) {
+  const int before = ownNice();
+  EventLoop loop;
+  loop.start();
+  int loopNice = -100;
+  loop.runSync([&] { loopNice = ownNice(); });
+  loop.stop();
+  EXPECT_EQ(loopNice, std::max(before, kBoardThreadNice));
+  EXPECT_EQ(ownNice(), before);
 }
 
 }  // namespace

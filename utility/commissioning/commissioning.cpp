@@ -1,7 +1,7 @@
 #include "commissioning/commissioning.h"
 
 #include "HALVEX.h"
-#include "commissioning/description_operations.h"
+#include "commissioning/node_descriptions.h"
 #include "receivethread/halvex_pdo_source.h"
 #include "receivethread/receive_thread.h"
 

@@ -10,15 +10,6 @@
 
 namespace hvx {
 
-const NodeDescriptions::State *NodeDescriptions::state(int board, int node) const {
-  auto it = states_.constFind(key(board, node));
-  return it == states_.constEnd() ? nullptr : &it.value();
-}
-
-void NodeDescriptions::forget(int board, int node) {
-  if (states_.remove(key(board, node))) emit changed(board, node);
-}
-
 DescriptionOperations::DescriptionOperations(Commissioning &c) : c_(c), store_(c.descriptions()) {}
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/line_format.h"
-#include "model/text_list.h"
+#include "model/line_order.h"
 
 namespace hvx {
 

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/line_order.h"
 #include "model/received_store.h"
 
 namespace hvx {
@@ -166,9 +167,6 @@ class TextList {
   mutable std::string formatBuffer_;  // at() and comparisons
   std::vector<TextListObserver *> observers_;
 };
-
-// Compares two lines in the order of a sorted TextList (<0, 0, >0).
-int compareLines(std::string_view a, std::string_view b);
 
 }  // namespace hvx
 

@@ -1,20 +1,34 @@
 #include "can/virtual/frame_timing.h"
 
-#include <vector>
+#include <array>
+#include <cstddef>
 
 namespace hvx::can {
 
 namespace {
 
-void appendBits(std::vector<bool> &bits, std::uint32_t value, int count) {
-  for (int i = count - 1; i >= 0; --i)
-    bits.push_back(((value >> i) & 1U) != 0);
-}
+// The stuffed section of a frame, at most 1 + 32 + 6 + 64 + 15 = 118 bits
+// (extended frame, eight data bytes), kept on the stack: the bus computes it
+// for every frame it carries.
+class SectionBits {
+ public:
+  void append(std::uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i)
+      push(((value >> i) & 1U) != 0);
+  }
+  void push(bool bit) { bits_[size_++] = bit; }
+  int size() const { return size_; }
+  bool operator[](int i) const { return bits_[static_cast<std::size_t>(i)]; }
 
-std::uint16_t crc15(const std::vector<bool> &bits) {
+ private:
+  std::array<bool, 128> bits_{};
+  int size_ = 0;
+};
+
+std::uint16_t crc15(const SectionBits &bits) {
   std::uint16_t crc = 0;
-  for (bool bit : bits) {
-    bool next = bit ^ (((crc >> 14) & 1U) != 0);
+  for (int i = 0; i < bits.size(); ++i) {
+    bool next = bits[i] ^ (((crc >> 14) & 1U) != 0);
     crc = static_cast<std::uint16_t>((crc << 1) & 0x7FFF);
     if (next) crc ^= 0x4599;
   }
@@ -22,38 +36,36 @@ std::uint16_t crc15(const std::vector<bool> &bits) {
 }
 
 // The part of the frame that is bit-stuffed: start of frame to the CRC.
-std::vector<bool> stuffedSection(const CanFrame &frame) {
-  std::vector<bool> bits;
+void stuffedSection(const CanFrame &frame, SectionBits &bits) {
   std::uint8_t dlc = frame.dlc > 8 ? 8 : frame.dlc;
-  bits.push_back(false);  // start of frame
+  bits.push(false);  // start of frame
   if (frame.extended) {
-    appendBits(bits, (frame.id >> 18) & 0x7FF, 11);
-    bits.push_back(true);  // SRR
-    bits.push_back(true);  // IDE
-    appendBits(bits, frame.id & 0x3FFFF, 18);
-    bits.push_back(frame.rtr);
-    bits.push_back(false);  // r1
-    bits.push_back(false);  // r0
+    bits.append((frame.id >> 18) & 0x7FF, 11);
+    bits.push(true);  // SRR
+    bits.push(true);  // IDE
+    bits.append(frame.id & 0x3FFFF, 18);
+    bits.push(frame.rtr);
+    bits.push(false);  // r1
+    bits.push(false);  // r0
   } else {
-    appendBits(bits, frame.id & 0x7FF, 11);
-    bits.push_back(frame.rtr);
-    bits.push_back(false);  // IDE
-    bits.push_back(false);  // r0
+    bits.append(frame.id & 0x7FF, 11);
+    bits.push(frame.rtr);
+    bits.push(false);  // IDE
+    bits.push(false);  // r0
   }
-  appendBits(bits, dlc, 4);
+  bits.append(dlc, 4);
   if (!frame.rtr) {
     for (int i = 0; i < dlc; ++i)
-      appendBits(bits, frame.data[i], 8);
+      bits.append(frame.data[i], 8);
   }
-  appendBits(bits, crc15(bits), 15);
-  return bits;
+  bits.append(crc15(bits), 15);
 }
 
-int stuffBits(const std::vector<bool> &bits) {
+int stuffBits(const SectionBits &bits) {
   int stuffed = 0;
   int run = 0;
   bool last = false;
-  for (std::size_t i = 0; i < bits.size(); ++i) {
+  for (int i = 0; i < bits.size(); ++i) {
     bool bit = bits[i];
     if (i > 0 && bit == last) {
       ++run;
@@ -83,8 +95,16 @@ int frameBitsUnstuffed(const CanFrame &frame) {
 }
 
 int frameBits(const CanFrame &frame) {
-  std::vector<bool> bits = stuffedSection(frame);
-  return static_cast<int>(bits.size()) + stuffBits(bits) + kTrailerBits;
+  // A node's cyclic or burst PDOs repeat the same frame: remember the last
+  // one of each thread (each bus's loop has its own) and count only a new one.
+  thread_local CanFrame last{};
+  thread_local int lastBits = -1;
+  if (lastBits >= 0 && frame == last) return lastBits;
+  SectionBits bits;
+  stuffedSection(frame, bits);
+  last = frame;
+  lastBits = bits.size() + stuffBits(bits) + kTrailerBits;
+  return lastBits;
 }
 
 Micros frameDuration(const CanFrame &frame, std::uint32_t bitsPerSecond) {

@@ -1,0 +1,2 @@
+// A module that needs the other folder.
+#include "beta/second.h"

@@ -1,0 +1,2 @@
+// The other folder's source reaching back: the circle the check must find.
+#include "alpha/first.h"

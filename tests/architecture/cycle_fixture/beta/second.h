@@ -1,0 +1,1 @@
+// Declares nothing; the circle goes through its source file.
