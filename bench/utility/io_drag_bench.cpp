@@ -17,7 +17,6 @@
 #include "app/utility_windows.h"
 #include "commissioning/board_operations.h"
 #include "commissioning/node_operations.h"
-#include "common/node_chooser.h"
 
 using namespace hvx;
 
@@ -72,9 +71,10 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "board or node did not come up\n");
       return 1;
     }
-    aiao->Chooser.Combo_Board->setCurrentIndex(aiao->Chooser.Combo_Board->findText("Board 05"));
+    auto *boards = aiao->findChild<QComboBox *>(QStringLiteral("Combo_Board"));
+    boards->setCurrentIndex(boards->findText("Board 05"));
     aiao->OnComBoBoardClick();
-    aiao->BBtn_ShowAIAO->click();
+    aiao->findChild<QPushButton *>(QStringLiteral("BBtn_ShowAIAO"))->click();
     aiao->show();
     aiao->activateWindow();
     if (!QTest::qWaitForWindowActive(aiao)) return 1;

@@ -24,18 +24,18 @@ class AiaoWindowTest : public UtilityTest {
     aiao = w->aiao.get();
   }
   void showNode(int board, int nodeId) {
-    choose(aiao->Chooser, board, nodeId);
+    choose(aiao, board, nodeId);
     press(aiao, "BBtn_ShowAIAO");
   }
   QSlider *slider(const char *side, int k) {
-    return control<QSlider>(aiao, QString::asprintf("Bar_%s%02d", side, k));
+    return child<QSlider>(aiao, QString::asprintf("Bar_%s%02d", side, k));
   }
   QLineEdit *field(const char *side, int k) {
-    return control<QLineEdit>(aiao, QString::asprintf("Edit_%s%02d", side, k));
+    return child<QLineEdit>(aiao, QString::asprintf("Edit_%s%02d", side, k));
   }
-  QGroupBox *group(const char *name) { return control<QGroupBox>(aiao, QString::fromLatin1(name)); }
+  QGroupBox *group(const char *name) { return child<QGroupBox>(aiao, QString::fromLatin1(name)); }
   QTimer *timer(int number) {
-    return control<QTimer>(aiao, QString::asprintf("Timer_AITimer%02d", number));
+    return child<QTimer>(aiao, QString::asprintf("Timer_AITimer%02d", number));
   }
   // Values written to the output channel (sub-index).
   std::vector<std::int64_t> writes(int subIndex) {
@@ -179,7 +179,7 @@ TEST_F(AiaoWindowTest, MovingAnOutputSliderWritesEveryPositionItReports) {
 TEST_F(AiaoWindowTest, RefreshTimersPollTwoInputChannelsEach) {
   startWithNode({.name = "io", .aiCount = 5});
   showNode(5, 3);
-  auto *period = control<QLineEdit>(aiao, QStringLiteral("Edit_AIRefreshTime"));
+  auto *period = child<QLineEdit>(aiao, QStringLiteral("Edit_AIRefreshTime"));
 
   period->setText(QStringLiteral("100"));
   press(aiao, "BBtn_SetAITime");

@@ -17,9 +17,10 @@ using namespace hvx;
 
 TEST_F(UtilityTest, TheSecondIdleEntryActivatesTheSecondSwitchNumber) {
   start({5, 2});
-  selectRow(w->board->List_disBoard, 1);  // "Board 05": entries are in switch order
-  selectRow(w->board->List_Baudrate, 5);
-  w->board->BBtn_AddBoard->click();
+  selectRow(child<QListWidget>(w->board, "List_disBoard"),
+            1);  // "Board 05": entries are in switch order
+  selectRow(child<QListWidget>(w->board, "List_Baudrate"), 5);
+  child<QPushButton>(w->board, "BBtn_AddBoard")->click();
 
   ASSERT_EQ(fake_halvex::callsTo("HALVEX_ActiveBoard").size(), 1u);
   EXPECT_EQ(fake_halvex::callsTo("HALVEX_ActiveBoard")[0].args[0], 5);
@@ -27,8 +28,9 @@ TEST_F(UtilityTest, TheSecondIdleEntryActivatesTheSecondSwitchNumber) {
   EXPECT_EQ(fake_halvex::callsTo("HALVEX_InitMaster")[0].args, (std::vector<std::int64_t>{5, 5}));
   EXPECT_EQ(table->board(5).Active, 1);
   EXPECT_EQ(table->board(5).BaudIndex, 5);
-  EXPECT_EQ(lines(w->board->List_enBoard), QStringList{"Board 05 -- 500 K bps"});
-  EXPECT_EQ(lines(w->board->List_disBoard), QStringList{"Board 02"});
+  EXPECT_EQ(lines(child<QListWidget>(w->board, "List_enBoard")),
+            QStringList{"Board 05 -- 500 K bps"});
+  EXPECT_EQ(lines(child<QListWidget>(w->board, "List_disBoard")), QStringList{"Board 02"});
   ASSERT_EQ(main->tree()->topLevelItemCount(), 1);
   EXPECT_EQ(main->tree()->topLevelItem(0)->text(0), QStringLiteral("CANopen Master Board 05"));
   EXPECT_EQ(boardItem(5), main->tree()->topLevelItem(0));
@@ -38,15 +40,16 @@ TEST_F(UtilityTest, FirstActivationLeavesTheStartLookAndShowsTheBoardView) {
   start({5, 2});
   main->show();
   activate(5);
-  EXPECT_FALSE(main->Img_BackGround->isVisible());
-  EXPECT_FALSE(main->Lab_Waitting->isVisible());
-  EXPECT_TRUE(main->Timer_EMCY->isActive());
-  EXPECT_EQ(main->Timer_EMCY->interval(), 500);
+  EXPECT_FALSE(child<QLabel>(main, "Img_BackGround")->isVisible());
+  EXPECT_FALSE(child<QLabel>(main, "Lab_Waitting")->isVisible());
+  EXPECT_TRUE(child<QTimer>(main, "Timer_EMCY")->isActive());
+  EXPECT_EQ(child<QTimer>(main, "Timer_EMCY")->interval(), 500);
   EXPECT_EQ(table->anyBoardActive(), true);
   EXPECT_EQ(w->selection.board(), 5);
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 05"));
-  EXPECT_TRUE(main->NodePara->isVisible());
-  EXPECT_EQ(main->NodePara->title(), QStringLiteral("Guarding and Status setting - Board 5"));
+  EXPECT_TRUE(child<Grp_NodePara>(main, "Grp_NodePara")->isVisible());
+  EXPECT_EQ(child<Grp_NodePara>(main, "Grp_NodePara")->title(),
+            QStringLiteral("Guarding and Status setting - Board 5"));
   EXPECT_TRUE(w->commissioning->receiveWorker(5)->isPolling());
   EXPECT_FALSE(w->commissioning->receiveWorker(2)->isPolling());
 }
@@ -55,8 +58,9 @@ TEST_F(UtilityTest, ClosingPutsTheEntryBackInSortedPlaceAndPausesTheWorker) {
   start({5, 2, 9});
   activate(5);
   closeBoard(5);
-  EXPECT_EQ(lines(w->board->List_disBoard), (QStringList{"Board 02", "Board 05", "Board 09"}));
-  EXPECT_TRUE(lines(w->board->List_enBoard).isEmpty());
+  EXPECT_EQ(lines(child<QListWidget>(w->board, "List_disBoard")),
+            (QStringList{"Board 02", "Board 05", "Board 09"}));
+  EXPECT_TRUE(lines(child<QListWidget>(w->board, "List_enBoard")).isEmpty());
   EXPECT_EQ(table->board(5).Active, 0);
   EXPECT_EQ(table->board(5).BaudIndex, 0);
   EXPECT_FALSE(w->commissioning->receiveWorker(5)->isPolling());
@@ -82,13 +86,13 @@ TEST_F(UtilityTest, ClosingTheLastBoardBringsBackTheStartLook) {
   activate(5);
   w->node->show();
   closeBoard(5);
-  EXPECT_TRUE(main->Img_BackGround->isVisible());
-  EXPECT_TRUE(main->Lab_Waitting->isVisible());
-  EXPECT_FALSE(main->Timer_EMCY->isActive());
-  EXPECT_EQ(main->Timer_EMCY->interval(), 0);
+  EXPECT_TRUE(child<QLabel>(main, "Img_BackGround")->isVisible());
+  EXPECT_TRUE(child<QLabel>(main, "Lab_Waitting")->isVisible());
+  EXPECT_FALSE(child<QTimer>(main, "Timer_EMCY")->isActive());
+  EXPECT_EQ(child<QTimer>(main, "Timer_EMCY")->interval(), 0);
   EXPECT_FALSE(w->node->isVisible());
   EXPECT_EQ(table->anyBoardActive(), false);
-  EXPECT_FALSE(main->NodePara->isVisible());
+  EXPECT_FALSE(child<Grp_NodePara>(main, "Grp_NodePara")->isVisible());
 }
 
 TEST_F(UtilityTest, ClosingABoardLeavesTheOtherBoardsNodesAlone) {
@@ -99,7 +103,7 @@ TEST_F(UtilityTest, ClosingABoardLeavesTheOtherBoardsNodesAlone) {
   activate(2);
   // Real clicks on the on-line list, so that the list's wiring is part of the case.
   w->board->show();
-  QListWidget *online = w->board->List_enBoard;
+  QListWidget *online = child<QListWidget>(w->board, "List_enBoard");
   QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
                     online->visualItemRect(online->item(1)).center());  // Board 05
   addNode(3);
@@ -158,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UtilityTest, NothingSelectedWarnsNoBoardIsSelected) {
   start({5});
-  selectRow(w->board->List_disBoard, -1);
-  w->board->BBtn_AddBoard->click();
-  w->board->BBtn_RemoveBoard->click();
+  selectRow(child<QListWidget>(w->board, "List_disBoard"), -1);
+  child<QPushButton>(w->board, "BBtn_AddBoard")->click();
+  child<QPushButton>(w->board, "BBtn_RemoveBoard")->click();
   ASSERT_EQ(recorder.messages.size(), 2u);
   for (const auto &m : recorder.messages) {
     EXPECT_EQ(m.text, QStringLiteral("No board is selected"));
@@ -174,7 +178,7 @@ TEST_F(UtilityTest, ClickingAnOnlineEntrySelectsThatBoardAndItsTreeItem) {
   start({5, 2});
   activate(5);
   activate(2);
-  w->board->List_enBoard->setCurrentRow(1);
+  child<QListWidget>(w->board, "List_enBoard")->setCurrentRow(1);
   w->board->List_enBoardClick();
   EXPECT_EQ(w->selection.board(), 5);
   EXPECT_EQ(main->tree()->selectedItem(), boardItem(5));
@@ -183,15 +187,15 @@ TEST_F(UtilityTest, ClickingAnOnlineEntrySelectsThatBoardAndItsTreeItem) {
   // The keyboard chooses as a click does.
   w->board->show();
   QApplication::setActiveWindow(w->board.get());
-  w->board->List_enBoard->setFocus();
-  ASSERT_TRUE(w->board->List_enBoard->hasFocus());
-  QTest::keyClick(w->board->List_enBoard, Qt::Key_Up);
+  child<QListWidget>(w->board, "List_enBoard")->setFocus();
+  ASSERT_TRUE(child<QListWidget>(w->board, "List_enBoard")->hasFocus());
+  QTest::keyClick(child<QListWidget>(w->board, "List_enBoard"), Qt::Key_Up);
   EXPECT_EQ(w->selection.board(), 2);
   EXPECT_EQ(main->tree()->selectedItem(), boardItem(2));
 
   // A board chosen in the tree selects its entry without choosing anew.
   main->tree()->setFocus();
   click(boardItem(5));
-  EXPECT_EQ(w->board->List_enBoard->currentRow(), 1);
+  EXPECT_EQ(child<QListWidget>(w->board, "List_enBoard")->currentRow(), 1);
   EXPECT_EQ(main->tree()->selectedItem(), boardItem(5));
 }

@@ -24,11 +24,11 @@ class DidoWindowTest : public UtilityTest {
     dido = w->dido.get();
   }
   void showNode(int board, int nodeId) {
-    choose(dido->Chooser, board, nodeId);
+    choose(dido, board, nodeId);
     press(dido, "BBtn_ShowDIDO");
   }
   Lamp *lamp(const char *side, int i) {
-    return control<Lamp>(dido, QString::asprintf("Shape_%s%d", side, i));
+    return child<Lamp>(dido, QString::asprintf("Shape_%s%d", side, i));
   }
   std::vector<int> litLamps(const char *side) {
     std::vector<int> lit;
@@ -44,7 +44,7 @@ class DidoWindowTest : public UtilityTest {
     return shown;
   }
   QTimer *timer(int number) {
-    return control<QTimer>(dido, QString::asprintf("Timer_DITimer%02d", number));
+    return child<QTimer>(dido, QString::asprintf("Timer_DITimer%02d", number));
   }
   std::vector<std::int64_t> writes() {
     std::vector<std::int64_t> values;
@@ -69,7 +69,7 @@ TEST_F(DidoWindowTest, ShowLightsTheSetBitsAndSizesTheGroupsToTheNode) {
   fake_halvex::setDi(5, 3, 1, 0x42);
 
   // Board 2 has no node: Show warns and reads nothing.
-  chooseBoard(dido->Chooser, 2);
+  chooseBoard(dido, 2);
   press(dido, "BBtn_ShowDIDO");
   EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("No Node is selected")});
   EXPECT_EQ(fake_halvex::callCount("HALVEX_ReadDI"), 0u);
@@ -82,8 +82,8 @@ TEST_F(DidoWindowTest, ShowLightsTheSetBitsAndSizesTheGroupsToTheNode) {
   EXPECT_EQ(litLamps("DI"), (std::vector<int>{1, 6}));
   EXPECT_EQ(shownLamps("DO"), 24);
   EXPECT_EQ(shownLamps("DI"), 8);
-  auto *grpDo = control<QGroupBox>(dido, QStringLiteral("Grp_DO"));
-  auto *grpDi = control<QGroupBox>(dido, QStringLiteral("Grp_DI"));
+  auto *grpDo = child<QGroupBox>(dido, QStringLiteral("Grp_DO"));
+  auto *grpDi = child<QGroupBox>(dido, QStringLiteral("Grp_DI"));
   EXPECT_EQ(grpDo->height(), 108);
   EXPECT_EQ(grpDi->geometry(), QRect(8, 80 + 108 + 10, 513, 56));
   EXPECT_EQ(dido->height(), grpDi->y() + 56 + 45);
@@ -136,7 +136,7 @@ TEST_F(DidoWindowTest, RefreshTimersPollTwoInputGroupsEach) {
   startWithNode({.name = "io", .diCount = 3});
   fake_halvex::setDi(5, 3, 1, 0x01);
   showNode(5, 3);
-  auto *period = control<QLineEdit>(dido, QStringLiteral("Edit_DIRefreshTime"));
+  auto *period = child<QLineEdit>(dido, QStringLiteral("Edit_DIRefreshTime"));
 
   period->setText(QStringLiteral("200"));
   press(dido, "BBtn_SetDITime");

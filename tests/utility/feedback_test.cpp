@@ -110,7 +110,7 @@ TEST_F(FeedbackTest, RefreshShowsItsProgressInTheStatusLineAndWaits) {
   };
   const std::size_t queriesBefore = fake_halvex::callCount("HALVEX_COBIDInfo");
 
-  QTest::mouseClick(main->BBtn_Refresh, Qt::LeftButton);
+  QTest::mouseClick(child<QToolButton>(main, "BBtn_Refresh"), Qt::LeftButton);
 
   ASSERT_EQ(recorder.questions.size(), 1u);
   EXPECT_EQ(shown, (QStringList{QStringLiteral("Refreshing Board 5 - Node 3 …"), QString()}));
@@ -169,31 +169,40 @@ const Refusal kRefusals[] = {
        t.boardOnline();
        t.selectBoardItem();
      },
-     [](UtilityWindows &w) { return static_cast<QAbstractButton *>(w.main->BBtn_Refresh); },
+     [](UtilityWindows &w) {
+       return static_cast<QAbstractButton *>(child<QToolButton>(w.main, "BBtn_Refresh"));
+     },
      QStringLiteral("Select a node to refresh"), QStringLiteral("Warning"), QString()},
     {"AddSlaveWithNoBoardOnLine",
      [](RefusalTest &t) {
        t.startOnly();
        // What the master library answers for a board that is not open.
        fake_halvex::setResult("HALVEX_AddNode", 2);
-       selectEntry(t.windows().node->List_disNode, QStringLiteral("Node 003"));
+       selectEntry(child<QListWidget>(t.windows().node, "List_disNode"),
+                   QStringLiteral("Node 003"));
      },
-     [](UtilityWindows &w) { return static_cast<QAbstractButton *>(w.node->BBtn_AddNode); },
+     [](UtilityWindows &w) {
+       return static_cast<QAbstractButton *>(child<QPushButton>(w.node, "BBtn_AddNode"));
+     },
      QStringLiteral("Node add failure, error = 2"), QStringLiteral("Error"),
      QStringLiteral("2: the board is not on line; bring it on line in the board window")},
     {"ShowDiDoOfANodeWithoutDigitalIo",
      [](RefusalTest &t) {
        t.boardWithNode({.aoCount = 1});
-       choose(t.windows().dido->Chooser, 5, 3);
+       choose(t.windows().dido.get(), 5, 3);
      },
-     [](UtilityWindows &w) { return static_cast<QAbstractButton *>(w.dido->BBtn_ShowDIDO); },
+     [](UtilityWindows &w) {
+       return static_cast<QAbstractButton *>(child<QPushButton>(w.dido, "BBtn_ShowDIDO"));
+     },
      QStringLiteral("Node 3 has no DI or DO"), QStringLiteral("Warning"), QString()},
     {"ShowAiAoOfANodeWithoutAnalogueIo",
      [](RefusalTest &t) {
        t.boardWithNode({.doCount = 1});
-       choose(t.windows().aiao->Chooser, 5, 3);
+       choose(t.windows().aiao.get(), 5, 3);
      },
-     [](UtilityWindows &w) { return static_cast<QAbstractButton *>(w.aiao->BBtn_ShowAIAO); },
+     [](UtilityWindows &w) {
+       return static_cast<QAbstractButton *>(child<QPushButton>(w.aiao, "BBtn_ShowAIAO"));
+     },
      QStringLiteral("Node 3 has no AI or AO"), QStringLiteral("Warning"), QString()},
 };
 

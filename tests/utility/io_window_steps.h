@@ -1,5 +1,5 @@
 // Steps the I/O window tests share: choosing a board and node as a user
-// does, pressing a button, and finding a window's controls by name.
+// does and pressing a button, the controls found by name.
 #ifndef HVX_TESTS_UTILITY_IO_WINDOW_STEPS_H
 #define HVX_TESTS_UTILITY_IO_WINDOW_STEPS_H
 
@@ -11,20 +11,12 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
-#include "common/node_chooser.h"
-
-// The window's control with this object name; fails the test when absent.
-template <typename T>
-T *control(QWidget *window, const QString &name) {
-  T *found = window->findChild<T *>(name);
-  EXPECT_NE(found, nullptr) << name.toStdString();
-  return found;
-}
+#include "find_widget.h"
 
 // Picks the board line by keyboard, so the board choice handler runs as for
 // a user (the window needs at least two boards).
-inline void chooseBoard(hvx::NodeChooser &chooser, int board) {
-  QComboBox *boards = chooser.Combo_Board;
+inline void chooseBoard(QWidget *window, int board) {
+  QComboBox *boards = child<QComboBox>(window, "Combo_Board");
   const int row = boards->findText(QString::asprintf("Board %02d", board));
   ASSERT_GE(row, 0);
   ASSERT_GE(boards->count(), 2);
@@ -34,16 +26,16 @@ inline void chooseBoard(hvx::NodeChooser &chooser, int board) {
 }
 
 // The board line as above, then the node line.
-inline void choose(hvx::NodeChooser &chooser, int board, int node) {
-  chooseBoard(chooser, board);
-  const int nodeRow = chooser.Combo_Node->findText(QString::asprintf("Node %03d", node));
+inline void choose(QWidget *window, int board, int node) {
+  chooseBoard(window, board);
+  QComboBox *nodes = child<QComboBox>(window, "Combo_Node");
+  const int nodeRow = nodes->findText(QString::asprintf("Node %03d", node));
   ASSERT_GE(nodeRow, 0) << "node " << node << " not offered";
-  chooser.Combo_Node->setCurrentIndex(nodeRow);
+  nodes->setCurrentIndex(nodeRow);
 }
 
 inline void press(QWidget *window, const char *button) {
-  QPushButton *b = control<QPushButton>(window, QString::fromLatin1(button));
-  if (b) QTest::mouseClick(b, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
 }
 
 // Shows the window and makes it active, so its controls can take the focus.

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidgetItem>
+#include <QWidget>
 #include <QtTest/QTest>
 
 #include "common/list_selection.h"
@@ -76,66 +77,70 @@ class MessagePanelsTest : public UtilityTest {
   QStringList errors() const { return recorder.applicationErrors; }
   void setInputs(const QStringList &texts) {
     for (int i = 0; i < texts.size(); ++i)
-      main->RxData->RxDataEdits[i]->setText(texts[i]);
+      child<QLineEdit>(main, QString::asprintf("Edit_RxD%d", i))->setText(texts[i]);
   }
   QStringList inputs(int n) const {
     QStringList texts;
     for (int i = 0; i < n; ++i)
-      texts << main->RxData->RxDataEdits[i]->text();
+      texts << child<QLineEdit>(main, QString::asprintf("Edit_RxD%d", i))->text();
     return texts;
   }
-  void selectSyncLine(const QString &text) { selectEntry(main->SYNC->List_SYNCList, text); }
+  void selectSyncLine(const QString &text) {
+    selectEntry(child<QListWidget>(main, "List_SYNCList"), text);
+  }
 };
 
 TEST_F(MessagePanelsTest, SyncIsSentOnceOrCyclicallyAndItsLineFollows) {
   click(syncItem(5, 1));
-  Grp_SYNC *sync = main->SYNC;
-  EXPECT_EQ(lines(sync->List_SYNCList),
+  Grp_SYNC *sync = child<Grp_SYNC>(main, "Grp_SYNC");
+  EXPECT_EQ(lines(child<QListWidget>(sync, "List_SYNCList")),
             (QStringList{"SYNC Cob ID: 0x080 -- Single", "SYNC Cob ID: 0x081 -- Single"}));
 
-  press(sync->BBtn_SYNC);  // nothing selected
+  press(child<QPushButton>(sync, "BBtn_SYNC"));  // nothing selected
   ASSERT_FALSE(recorder.messages.empty());
   EXPECT_EQ(recorder.messages.back().text, "No item is selected");
   EXPECT_EQ(recorder.messages.back().icon, MessageIcon::Warning);
 
   selectSyncLine("SYNC Cob ID: 0x080 -- Single");
-  sync->Edit_SYNC->setText("100");
-  press(sync->BBtn_SYNC);
+  child<QLineEdit>(sync, "Edit_SYNC")->setText("100");
+  press(child<QPushButton>(sync, "BBtn_SYNC"));
   ASSERT_EQ(calls("HALVEX_SendSYNC").size(), 1u);
   EXPECT_EQ(calls("HALVEX_SendSYNC")[0].args, (std::vector<std::int64_t>{5, 0x80, 1000}));
-  EXPECT_EQ(lines(sync->List_SYNCList),
+  EXPECT_EQ(lines(child<QListWidget>(sync, "List_SYNCList")),
             (QStringList{"SYNC Cob ID: 0x080 -- Cyclic: 100 ms", "SYNC Cob ID: 0x081 -- Single"}));
 
   selectSyncLine("SYNC Cob ID: 0x080 -- Cyclic: 100 ms");
-  sync->Edit_SYNC->setText("1x");
-  press(sync->BBtn_SYNC);
+  child<QLineEdit>(sync, "Edit_SYNC")->setText("1x");
+  press(child<QPushButton>(sync, "BBtn_SYNC"));
   EXPECT_EQ(errors(), QStringList{"'1x' is not a valid integer value"});
   EXPECT_EQ(calls("HALVEX_SendSYNC").size(), 1u);
 
-  sync->Edit_SYNC->clear();  // an empty period is a single SYNC
-  press(sync->BBtn_SYNC);
-  EXPECT_EQ(sync->Edit_SYNC->text(), "0");
+  child<QLineEdit>(sync, "Edit_SYNC")->clear();  // an empty period is a single SYNC
+  press(child<QPushButton>(sync, "BBtn_SYNC"));
+  EXPECT_EQ(child<QLineEdit>(sync, "Edit_SYNC")->text(), "0");
   EXPECT_EQ(calls("HALVEX_SendSYNC").back().args, (std::vector<std::int64_t>{5, 0x80, 0}));
-  EXPECT_EQ(lines(sync->List_SYNCList).first(), "SYNC Cob ID: 0x080 -- Single");
+  EXPECT_EQ(lines(child<QListWidget>(sync, "List_SYNCList")).first(),
+            "SYNC Cob ID: 0x080 -- Single");
 }
 
 TEST_F(MessagePanelsTest, CobIdChangesRelabelTheTreeItems) {
   click(syncItem(5, 1));
-  main->SYNCCobId->Edit_NewSYNC->setText("81");
-  press(main->SYNCCobId->BBtn_ChangeSYNC);
+  child<QLineEdit>(main, "Edit_NewSYNC")->setText("81");
+  press(child<QPushButton>(main, "BBtn_ChangeSYNC"));
   EXPECT_EQ(calls("HALVEX_ChangeSYNCID").back().args, (std::vector<std::int64_t>{5, 1, 0x81}));
   EXPECT_EQ(syncItem(5, 1)->text(0), "CSYNC ID: 0x81");
-  EXPECT_EQ(lines(main->SYNC->List_SYNCList), QStringList{"SYNC Cob ID: 0x081 -- Single"});
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_SYNCList")),
+            QStringList{"SYNC Cob ID: 0x081 -- Single"});
 
   click(emcyItem(5, 1));
-  main->NodeEMCY->Edit_NewEMCY->setText(" a1 ");
-  press(main->NodeEMCY->BBtn_ChangeEMCY);
+  child<QLineEdit>(main, "Edit_NewEMCY")->setText(" a1 ");
+  press(child<QPushButton>(main, "BBtn_ChangeEMCY"));
   EXPECT_EQ(node(5, 1).EmcyCobId, 0xA1);
   EXPECT_EQ(emcyItem(5, 1)->text(0), "EMCY ID: 0xA1");
 
   fake_halvex::pushResult("HALVEX_ChangeEMCYID", 121);
-  main->NodeEMCY->Edit_NewEMCY->setText("B1");
-  press(main->NodeEMCY->BBtn_ChangeEMCY);
+  child<QLineEdit>(main, "Edit_NewEMCY")->setText("B1");
+  press(child<QPushButton>(main, "BBtn_ChangeEMCY"));
   EXPECT_EQ(recorder.messages.back().text, "Change EMCY Cob Id failure, error = 121");
   EXPECT_EQ(emcyItem(5, 1)->text(0), "EMCY ID: 0xA1");
 }
@@ -160,7 +165,7 @@ TEST_F(MessagePanelsTest, ElevenEmcyMessagesAndOneFromAnAbsentNode) {
   click(emcyItem(5, 1));
   main->Timer_EMCYTimer();
 
-  const QStringList nodeLines = lines(main->NodeEMCY->List_EMCYMsg);
+  const QStringList nodeLines = lines(child<QListWidget>(main, "List_EMCYMsg"));
   ASSERT_EQ(nodeLines.size(), 10);
   EXPECT_EQ(nodeLines.front(), "081 -- 02 82 11 00 00 00 00 00 -- 12/14/2026 11:15:02");
   EXPECT_EQ(nodeLines.back(), "081 -- 0B 82 11 00 00 00 00 00 -- 12/14/2026 11:15:11");
@@ -171,85 +176,90 @@ TEST_F(MessagePanelsTest, ElevenEmcyMessagesAndOneFromAnAbsentNode) {
   EXPECT_TRUE(boardLines.back().startsWith("089 -- "));
   EXPECT_EQ(selectedLine(main->boardEmcyView(5)), 11);
 
-  press(main->EMCY->BBtn_ClearBoardEMCY);
+  press(child<QPushButton>(main, "BBtn_ClearBoardEMCY"));
   EXPECT_TRUE(lines(board).isEmpty());
-  EXPECT_EQ(lines(main->NodeEMCY->List_EMCYMsg).size(), 10);
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_EMCYMsg")).size(), 10);
 }
 
 TEST_F(MessagePanelsTest, PreparedMessageIsBuiltLoadedBackAndSent) {
   click(pdoItem(5, 1, PdoDirection::Rx, 0));
-  Grp_RxData *rx = main->RxData;
+  Grp_RxData *rx = child<Grp_RxData>(main, "Grp_RxData");
   setInputs({"1", "", "ab"});
-  rx->Edit_RxDescribe->setText("x");
-  press(rx->BBtn_RxAdd);
-  EXPECT_EQ(lines(rx->MsgModel), QStringList{"201 - 3 - 01  00  AB   :x"});
+  child<QLineEdit>(rx, "Edit_RxDescribe")->setText("x");
+  press(child<QPushButton>(rx, "BBtn_RxAdd"));
+  EXPECT_EQ(lines(lineModel(child<QTableView>(rx, "List_PdoRxMsg"))),
+            QStringList{"201 - 3 - 01  00  AB   :x"});
   EXPECT_EQ(inputs(3), (QStringList{"01", "00", "ab"}));
 
   setInputs({"FF", "FF", "FF"});
-  rx->Edit_RxDescribe->setText("other");
-  clickRow(rx->MsgView, 0);
+  child<QLineEdit>(rx, "Edit_RxDescribe")->setText("other");
+  clickRow(child<QTableView>(rx, "List_PdoRxMsg"), 0);
   EXPECT_EQ(inputs(3), (QStringList{"01", "00", "AB"}));
-  EXPECT_EQ(rx->Edit_RxDescribe->text(), "x");
+  EXPECT_EQ(child<QLineEdit>(rx, "Edit_RxDescribe")->text(), "x");
 
-  press(rx->BBtn_RxSend);
+  press(child<QPushButton>(rx, "BBtn_RxSend"));
   ASSERT_EQ(calls("HALVEX_PDOWrite").size(), 1u);
   EXPECT_EQ(calls("HALVEX_PDOWrite")[0].data, (std::vector<std::uint8_t>{0x01, 0x00, 0xAB}));
-  const QStringList history = lines(rx->HistoryModel);
+  const QStringList history = lines(lineModel(child<QTableView>(rx, "List_PdoRxHistory")));
   ASSERT_EQ(history.size(), 1);
   EXPECT_TRUE(history[0].startsWith("0001 - 201 - 01 00 AB - "));
   EXPECT_TRUE(kHistoryTime.match(history[0].mid(24)).hasMatch()) << history[0].toStdString();
   EXPECT_EQ(node(5, 1).RxHistoryList->lines(), history);
 
   setInputs({"01", "", "AB"});  // an empty input: conversion error, nothing sent
-  press(rx->BBtn_RxSend);
+  press(child<QPushButton>(rx, "BBtn_RxSend"));
   EXPECT_EQ(errors(), QStringList{"'0x' is not a valid integer value"});
   EXPECT_EQ(calls("HALVEX_PDOWrite").size(), 1u);
-  EXPECT_EQ(lines(rx->HistoryModel).size(), 1);
+  EXPECT_EQ(lines(lineModel(child<QTableView>(rx, "List_PdoRxHistory"))).size(), 1);
 
   fake_halvex::pushResult("HALVEX_PDOWrite", 48);
   setInputs({"01", "02", "03"});
-  press(rx->BBtn_RxSend);
+  press(child<QPushButton>(rx, "BBtn_RxSend"));
   EXPECT_EQ(recorder.messages.back().text, "Output PDO data failure, error = 48");
-  EXPECT_EQ(lines(rx->HistoryModel).size(), 1);
+  EXPECT_EQ(lines(lineModel(child<QTableView>(rx, "List_PdoRxHistory"))).size(), 1);
 
-  doubleClickRow(rx->MsgView, 0);  // loads the line, then sends it
+  doubleClickRow(child<QTableView>(rx, "List_PdoRxMsg"), 0);  // loads the line, then sends it
   EXPECT_EQ(inputs(3), (QStringList{"01", "00", "AB"}));
   EXPECT_EQ(calls("HALVEX_PDOWrite").back().data, (std::vector<std::uint8_t>{0x01, 0x00, 0xAB}));
-  EXPECT_TRUE(lines(rx->HistoryModel).last().startsWith("0002 - 201 - 01 00 AB - "));
+  EXPECT_TRUE(lines(lineModel(child<QTableView>(rx, "List_PdoRxHistory")))
+                  .last()
+                  .startsWith("0002 - 201 - 01 00 AB - "));
 
-  rx->Pag_RxData->setCurrentWidget(rx->Pag_History);
-  press(rx->BBtn_ClearRxList);
-  EXPECT_TRUE(lines(rx->HistoryModel).isEmpty());
-  EXPECT_EQ(lines(rx->MsgModel).size(), 1);
+  child<QTabWidget>(rx, "Pag_RxData")->setCurrentWidget(child<QWidget>(rx, "Pag_History"));
+  press(child<QPushButton>(rx, "BBtn_ClearRxList"));
+  EXPECT_TRUE(lines(lineModel(child<QTableView>(rx, "List_PdoRxHistory"))).isEmpty());
+  EXPECT_EQ(lines(lineModel(child<QTableView>(rx, "List_PdoRxMsg"))).size(), 1);
 }
 
 TEST_F(MessagePanelsTest, ChangeDeleteAndTheHorizontalExtent) {
   click(pdoItem(5, 1, PdoDirection::Rx, 0));
-  Grp_RxData *rx = main->RxData;
+  Grp_RxData *rx = child<Grp_RxData>(main, "Grp_RxData");
   const PdoRecord &pdo = node(5, 1).RxPdo[0];
-  press(rx->BBtn_RxChange);
+  press(child<QPushButton>(rx, "BBtn_RxChange"));
   EXPECT_EQ(recorder.messages.back().text, "No item is selected");
   for (const char *description : {"short", "a much longer description", "middle one"}) {
     setInputs({"01", "02", "03"});
-    rx->Edit_RxDescribe->setText(description);
-    press(rx->BBtn_RxAdd);
+    child<QLineEdit>(rx, "Edit_RxDescribe")->setText(description);
+    press(child<QPushButton>(rx, "BBtn_RxAdd"));
   }
   const int widest = lineWidth(static_cast<int>(pdo.MsgList->at(1).size()));
   EXPECT_EQ(pdo.MsgExtent, widest);
-  EXPECT_GE(rx->MsgView->columnWidth(0), widest);
+  EXPECT_GE(child<QTableView>(rx, "List_PdoRxMsg")->columnWidth(0), widest);
 
-  clickRow(rx->MsgView, 0);  // a narrower line goes: the extent stays
-  press(rx->BBtn_RxDel);
+  clickRow(child<QTableView>(rx, "List_PdoRxMsg"), 0);  // a narrower line goes: the extent stays
+  press(child<QPushButton>(rx, "BBtn_RxDel"));
   EXPECT_EQ(pdo.MsgExtent, widest);
-  clickRow(rx->MsgView, 0);  // the widest goes: down to the next widest
-  press(rx->BBtn_RxDel);
-  EXPECT_EQ(lines(rx->MsgModel), QStringList{"201 - 3 - 01  02  03   :middle one"});
+  clickRow(child<QTableView>(rx, "List_PdoRxMsg"), 0);  // the widest goes: down to the next widest
+  press(child<QPushButton>(rx, "BBtn_RxDel"));
+  EXPECT_EQ(lines(lineModel(child<QTableView>(rx, "List_PdoRxMsg"))),
+            QStringList{"201 - 3 - 01  02  03   :middle one"});
   EXPECT_EQ(pdo.MsgExtent, lineWidth(static_cast<int>(pdo.MsgList->at(0).size())));
 
-  clickRow(rx->MsgView, 0);
+  clickRow(child<QTableView>(rx, "List_PdoRxMsg"), 0);
   setInputs({"a", "b", "c"});
-  press(rx->BBtn_RxChange);
-  EXPECT_EQ(lines(rx->MsgModel), QStringList{"201 - 3 - 0A  0B  0C   :middle one"});
+  press(child<QPushButton>(rx, "BBtn_RxChange"));
+  EXPECT_EQ(lines(lineModel(child<QTableView>(rx, "List_PdoRxMsg"))),
+            QStringList{"201 - 3 - 0A  0B  0C   :middle one"});
 }
 
 TEST_F(MessagePanelsTest, NodeListSendNumbersEachHistoryByItsOwnCount) {
@@ -257,21 +267,21 @@ TEST_F(MessagePanelsTest, NodeListSendNumbersEachHistoryByItsOwnCount) {
   n.RxPdo[0].MsgList->add(QStringLiteral("201 - 3 - 01  00  AB   :x"));
   n.RxPdo[0].HistoryList->add(QStringLiteral("0001 - 201 - 00 00 00 - earlier"));
   click(folderItem(5, 1, PdoDirection::Rx));
-  Grp_NodeRx *nodeRx = main->NodeRx;
-  press(nodeRx->BBtn_NodeRxSend);  // nothing selected: nothing happens
+  Grp_NodeRx *nodeRx = child<Grp_NodeRx>(main, "Grp_NodeRx");
+  press(child<QPushButton>(nodeRx, "BBtn_NodeRxSend"));  // nothing selected: nothing happens
   EXPECT_TRUE(calls("HALVEX_PDOWrite").empty());
   EXPECT_TRUE(recorder.messages.empty());
 
-  clickRow(nodeRx->MsgView, 0);
-  press(nodeRx->BBtn_NodeRxSend);
+  clickRow(child<QTableView>(nodeRx, "List_NodeRxMsg"), 0);
+  press(child<QPushButton>(nodeRx, "BBtn_NodeRxSend"));
   ASSERT_EQ(calls("HALVEX_PDOWrite").size(), 1u);
   EXPECT_EQ(calls("HALVEX_PDOWrite")[0].args, (std::vector<std::int64_t>{5, 0x201, 0, 3}));
   EXPECT_TRUE(n.RxPdo[0].HistoryList->at(1).startsWith("0002 - 201 - 01 00 AB - "));
   EXPECT_TRUE(n.RxHistoryList->at(0).startsWith("0001 - 201 - 01 00 AB - "));
 
-  doubleClickRow(nodeRx->MsgView, 0);
+  doubleClickRow(child<QTableView>(nodeRx, "List_NodeRxMsg"), 0);
   EXPECT_EQ(calls("HALVEX_PDOWrite").size(), 2u);
-  press(nodeRx->BBtn_ClearNodeRxList);
+  press(child<QPushButton>(nodeRx, "BBtn_ClearNodeRxList"));
   EXPECT_EQ(n.RxHistoryList->count(), 0);
   EXPECT_EQ(n.RxPdo[0].HistoryList->count(), 3);
 }
@@ -282,17 +292,18 @@ TEST_F(MessagePanelsTest, RemoteRequestAndClearedCounts) {
   reply.timeLow = 123456789;
   fake_halvex::setRemote(5, 0x181, reply);
   click(pdoItem(5, 1, PdoDirection::Tx, 0));
-  Grp_TxData *tx = main->TxData;
-  press(tx->BBtn_RtrSend);
-  EXPECT_EQ(lines(tx->MsgModel), QStringList{"0000012345.6789  --  XX"});
-  EXPECT_EQ(tx->CountEdit->text(), "1");
+  Grp_TxData *tx = child<Grp_TxData>(main, "Grp_TxData");
+  press(child<QPushButton>(tx, "BBtn_RtrSend"));
+  EXPECT_EQ(lines(lineModel(child<QTableView>(tx, "List_PdoTxMsg"))),
+            QStringList{"0000012345.6789  --  XX"});
+  EXPECT_EQ(child<QLineEdit>(tx, "CountEdit")->text(), "1");
   EXPECT_EQ(node(5, 1).TxMsgList->lines(), QStringList{"0000012345.6789 -- 181 -- XX"});
-  press(tx->BBtn_ClearTxData);
-  EXPECT_EQ(tx->CountEdit->text(), "0");
+  press(child<QPushButton>(tx, "BBtn_ClearTxData"));
+  EXPECT_EQ(child<QLineEdit>(tx, "CountEdit")->text(), "0");
 
   click(folderItem(5, 1, PdoDirection::Tx));
-  EXPECT_EQ(main->NodeTx->TxCountEdit->text(), "1");
-  press(main->NodeTx->BBtn_ClearNodeTxList);
-  EXPECT_EQ(main->NodeTx->TxCountEdit->text(), "0");
+  EXPECT_EQ(child<QLineEdit>(main, "TxCountEdit")->text(), "1");
+  press(child<QPushButton>(main, "BBtn_ClearNodeTxList"));
+  EXPECT_EQ(child<QLineEdit>(main, "TxCountEdit")->text(), "0");
   EXPECT_EQ(node(5, 1).TxMsgList->count(), 0);
 }

@@ -1,6 +1,7 @@
 // The node window and node discovery: add, remove, build, refresh.
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -8,6 +9,7 @@
 #include <QtTest/QTest>
 #include "commissioning/node_operations.h"
 #include "common/list_selection.h"
+#include "common/text_view.h"
 #include "mainwindow/network_tree.h"
 #include "model/text_list_model.h"
 #include "panels/grp_noderx.h"
@@ -47,8 +49,9 @@ TEST_F(NodeTest, OnlineNodesAreListedByIdWhateverTheirNames) {
   scriptNode(5, 10, {.name = "alpha"});
   addNode(2);
   addNode(10);
-  EXPECT_EQ(lines(w->node->List_enNode), (QStringList{"Node 002", "Node 010"}));
-  EXPECT_EQ(w->node->List_disNode->count(), 125);
+  EXPECT_EQ(lines(child<QListWidget>(w->node, "List_enNode")),
+            (QStringList{"Node 002", "Node 010"}));
+  EXPECT_EQ(child<QListWidget>(w->node, "List_disNode")->count(), 125);
   EXPECT_EQ(table->board(5).NodeCount, 2);
   // The tree sorts by label: "Node 10: alpha" before "Node 2: zeta".
   EXPECT_EQ(childTexts(boardItem(5)), (QStringList{"Node 10: alpha", "Node 2: zeta"}));
@@ -147,7 +150,7 @@ TEST_F(NodeTest, FailedCobIdQueryLeavesAPresentNodeWithoutTreeItems) {
   EXPECT_EQ(nodeItem(5, 6), nullptr);
   removeNode(6);
   EXPECT_EQ(node(5, 6).Present, 0);
-  EXPECT_EQ(lines(w->node->List_enNode), QStringList{});
+  EXPECT_EQ(lines(child<QListWidget>(w->node, "List_enNode")), QStringList{});
 }
 
 TEST_F(NodeTest, RemovingANodeFreesExactlyItsUsedSlots) {
@@ -168,7 +171,7 @@ TEST_F(NodeTest, RemovingANodeFreesExactlyItsUsedSlots) {
   EXPECT_EQ(nodeItem(5, 8), nullptr);
   EXPECT_EQ(boardItem(5)->childCount(), 0);
   EXPECT_EQ(table->board(5).NodeCount, 0);
-  EXPECT_EQ(lines(w->node->List_enNode), QStringList{});
+  EXPECT_EQ(lines(child<QListWidget>(w->node, "List_enNode")), QStringList{});
 }
 
 TEST_F(NodeTest, ARemovedAndReaddedNodeGetsFreshListsButKeepsItsEmcyTexts) {
@@ -180,7 +183,8 @@ TEST_F(NodeTest, ARemovedAndReaddedNodeGetsFreshListsButKeepsItsEmcyTexts) {
   NetworkTable::addEmcyText(node(5, 9), QStringLiteral("089 -- 10 82 11 00 00 00 00 00"));
   click(nodeItem(5, 9));  // the node's lists are on show
   removeNode(9);
-  EXPECT_EQ(main->NodeTx->MsgModel->list(), nullptr);  // the view let go of the list
+  EXPECT_EQ(lineModel(child<QTableView>(main, "List_NodeTxMsg"))->list(),
+            nullptr);  // the view let go of the list
   addNode(9);
   EXPECT_EQ(node(5, 9).TxMsgList->count(), 0);
   EXPECT_EQ(node(5, 9).TxPdo[0].MsgList->count(), 0);
@@ -202,10 +206,10 @@ TEST_F(NodeTest, NodeWindowFailuresAndMissingSelection) {
   fake_halvex::pushResult("HALVEX_RemoveNode", 121);
   removeNode(1);
   EXPECT_EQ(node(5, 1).Present, 1);
-  selectRow(w->node->List_disNode, -1);
-  w->node->BBtn_AddNode->click();
-  selectRow(w->node->List_enNode, -1);
-  w->node->BBtn_RemoveNode->click();
+  selectRow(child<QListWidget>(w->node, "List_disNode"), -1);
+  child<QPushButton>(w->node, "BBtn_AddNode")->click();
+  selectRow(child<QListWidget>(w->node, "List_enNode"), -1);
+  child<QPushButton>(w->node, "BBtn_RemoveNode")->click();
   EXPECT_EQ(messageTexts(),
             (QStringList{"Node add failure, error = 121", "Node remove failure, error = 121",
                          "No slave is selected", "No slave is selected"}));
@@ -250,8 +254,8 @@ TEST_F(NodeTest, RefreshKeepsRemainingPdosAndPutsANewOneIntoTheLowestFreeSlot) {
   // Node 5 selected and expanded, its panels shown.
   EXPECT_EQ(main->tree()->selectedItem(), nodeItem(5, 5));
   EXPECT_TRUE(nodeItem(5, 5)->isExpanded());
-  EXPECT_FALSE(main->PDOSDO->isHidden());
-  EXPECT_EQ(main->NodeRx->title(), QStringLiteral("Rx List - Node 5"));
+  EXPECT_FALSE(child<Pag_PDOSDO>(main, "Pag_PDOSDO")->isHidden());
+  EXPECT_EQ(child<Grp_NodeRx>(main, "Grp_NodeRx")->title(), QStringLiteral("Rx List - Node 5"));
 }
 
 TEST_F(NodeTest, RefreshAnsweredNoOrWithABoardOrNothingSelectedDoesNothing) {
@@ -265,10 +269,10 @@ TEST_F(NodeTest, RefreshAnsweredNoOrWithABoardOrNothingSelectedDoesNothing) {
   EXPECT_EQ(recorder.questions.size(), 1u);
 
   click(boardItem(5));
-  main->BBtn_Refresh->click();
+  child<QToolButton>(main, "BBtn_Refresh")->click();
   main->tree()->setCurrentItem(nullptr);
   main->tree()->clearSelection();
-  main->BBtn_Refresh->click();
+  child<QToolButton>(main, "BBtn_Refresh")->click();
   EXPECT_EQ(recorder.questions.size(), 1u);
   EXPECT_EQ(fake_halvex::callCount("HALVEX_COBIDInfo"), 0u);
   EXPECT_EQ(fake_halvex::callCount("HALVEX_SDOReadData"), 0u);
@@ -282,9 +286,9 @@ TEST_F(NodeTest, SwitchingBoardsRefreshesTheNodeWindow) {
   click(boardItem(5));
   addNode(4);
   click(pdoItem(5, 4, PdoDirection::Tx, 0));
-  EXPECT_EQ(lines(w->node->List_enNode), QStringList{"Node 004"});
+  EXPECT_EQ(lines(child<QListWidget>(w->node, "List_enNode")), QStringList{"Node 004"});
   click(boardItem(2));
   EXPECT_EQ(w->selection.board(), 2);
-  EXPECT_TRUE(lines(w->node->List_enNode).isEmpty());
+  EXPECT_TRUE(lines(child<QListWidget>(w->node, "List_enNode")).isEmpty());
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 02"));
 }

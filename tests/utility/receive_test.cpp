@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <functional>
 
+#include "common/text_view.h"
 #include "model/text_list_model.h"
 #include "panels/grp_nodetx.h"
 #include "panels/grp_txdata.h"
@@ -65,14 +66,16 @@ TEST_F(ReceiveTest, CountDisplaysFollowTheShownLists) {
   click(pdoItem(5, 3, PdoDirection::Tx, 1));
   fake_halvex::queuePdo(5, message(0x281, {}, 10));
   fake_halvex::queuePdo(5, message(0x281, {0xAB}, 20));
-  ASSERT_TRUE(waitFor([&] { return main->TxData->CountEdit->text() == QStringLiteral("2"); }));
-  EXPECT_EQ(lines(main->TxData->MsgModel),
+  ASSERT_TRUE(
+      waitFor([&] { return child<QLineEdit>(main, "CountEdit")->text() == QStringLiteral("2"); }));
+  EXPECT_EQ(lines(lineModel(child<QTableView>(main, "List_PdoTxMsg"))),
             (QStringList{"0000000000.0010  --  XX", "0000000000.0020  --  AB   "}));
 
   click(folderItem(5, 3, PdoDirection::Tx));
-  EXPECT_EQ(main->NodeTx->TxCountEdit->text(), QStringLiteral("2"));
+  EXPECT_EQ(child<QLineEdit>(main, "TxCountEdit")->text(), QStringLiteral("2"));
   fake_halvex::queuePdo(5, message(0x183, {0x10}, 30));
-  ASSERT_TRUE(waitFor([&] { return main->NodeTx->TxCountEdit->text() == QStringLiteral("3"); }));
+  ASSERT_TRUE(waitFor(
+      [&] { return child<QLineEdit>(main, "TxCountEdit")->text() == QStringLiteral("3"); }));
 }
 
 TEST_F(ReceiveTest, AMessageNobodyOwnsIsConsumedAndShownNowhere) {
@@ -102,7 +105,7 @@ TEST_F(ReceiveTest, ClosingTheBoardWhileMessagesArriveIsSafe) {
   });
   ASSERT_TRUE(waitFor([&] { return closed; }));
   EXPECT_FALSE(w->commissioning->receiveWorker(5)->isPolling());
-  EXPECT_EQ(main->TxData->MsgModel->list(), nullptr);
+  EXPECT_EQ(lineModel(child<QTableView>(main, "List_PdoTxMsg"))->list(), nullptr);
   EXPECT_EQ(node(5, 3).TxMsgList, nullptr);
   const std::size_t reads = fake_halvex::callCount("HALVEX_ReadPDOMessage");
   EXPECT_EQ(reads, 2000u);  // the poll under way read what it had counted

@@ -184,11 +184,11 @@ TEST_F(ScreenshotTest, NoClippedOrOverlappingTextInAnyView) {
     const QString p = QString::fromLatin1(size.name);
     click(nodeItem(5, 3));
     NetworkTree::expandAll(nodeItem(5, 3));
-    main->PDOSDO->setCurrentIndex(0);
+    child<Pag_PDOSDO>(main, "Pag_PDOSDO")->setCurrentIndex(0);
     check(main, p + QStringLiteral("02_node_selected"));
-    main->PDOSDO->setCurrentIndex(1);
+    child<Pag_PDOSDO>(main, "Pag_PDOSDO")->setCurrentIndex(1);
     check(main, p + QStringLiteral("03_node_pdo_page"));
-    main->PDOSDO->setCurrentIndex(0);
+    child<Pag_PDOSDO>(main, "Pag_PDOSDO")->setCurrentIndex(0);
     click(pdoItem(5, 3, PdoDirection::Tx, 0));
     check(main, p + QStringLiteral("04_transmit_pdo_selected"));
     click(pdoItem(5, 3, PdoDirection::Rx, 0));

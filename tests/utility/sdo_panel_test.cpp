@@ -17,13 +17,6 @@ using namespace hvx;
 
 namespace {
 
-template <typename T>
-T *child(QWidget *root, const char *name) {
-  T *found = root->findChild<T *>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
-
 // Lines joined for readable failure output.
 std::string joined(const QStringList &lines) {
   return lines.join(QLatin1Char('\n')).toStdString();

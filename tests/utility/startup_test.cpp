@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -37,11 +38,12 @@ TEST_F(UtilityTest, BoardsAreStoredBySwitchNumberAndTheirEmcyListsByDetectionInd
   EXPECT_EQ(main->boardEmcyView(5)->objectName(), QStringLiteral("List_BoardEMCY00"));
   EXPECT_EQ(main->boardEmcyView(2)->objectName(), QStringLiteral("List_BoardEMCY01"));
   EXPECT_EQ(main->boardEmcyView(7)->objectName(), QStringLiteral("List_BoardEMCY02"));
-  EXPECT_EQ(main->boardEmcyView(5)->parentWidget(), main->EMCY);
+  EXPECT_EQ(main->boardEmcyView(5)->parentWidget(), child<Grp_EMCY>(main, "Grp_EMCY"));
   EXPECT_TRUE(main->boardEmcyView(5)->isHidden());
   EXPECT_NE(w->commissioning->receiveWorker(7), nullptr);
   EXPECT_FALSE(w->commissioning->receiveWorker(7)->isPolling());
-  EXPECT_EQ(lines(w->board->List_disBoard), (QStringList{"Board 02", "Board 05", "Board 07"}));
+  EXPECT_EQ(lines(child<QListWidget>(w->board, "List_disBoard")),
+            (QStringList{"Board 02", "Board 05", "Board 07"}));
 }
 
 TEST_F(UtilityTest, BoardSevenDetectedFirstIsStoredAtSeven) {
@@ -62,13 +64,14 @@ TEST_F(UtilityTest, AFailingSwitchQuerySkipsOnlyThatBoardWithoutMessage) {
 TEST_F(UtilityTest, StartLookHasNoPanelsAStoppedTimerAndTheWaitingText) {
   start({5, 2});
   main->show();
-  EXPECT_TRUE(main->Img_BackGround->isVisible());
-  EXPECT_TRUE(main->Lab_Waitting->isVisible());
-  EXPECT_EQ(main->Lab_Waitting->text(), QStringLiteral("Waitting for add  device..."));
-  EXPECT_TRUE(main->Lab_Waitting->font().bold());
-  EXPECT_EQ(main->Lab_Waitting->font().pixelSize(), 16);
+  EXPECT_TRUE(child<QLabel>(main, "Img_BackGround")->isVisible());
+  EXPECT_TRUE(child<QLabel>(main, "Lab_Waitting")->isVisible());
+  EXPECT_EQ(child<QLabel>(main, "Lab_Waitting")->text(),
+            QStringLiteral("Waitting for add  device..."));
+  EXPECT_TRUE(child<QLabel>(main, "Lab_Waitting")->font().bold());
+  EXPECT_EQ(child<QLabel>(main, "Lab_Waitting")->font().pixelSize(), 16);
   EXPECT_EQ(main->tree()->topLevelItemCount(), 0);
-  EXPECT_FALSE(main->Timer_EMCY->isActive());
+  EXPECT_FALSE(child<QTimer>(main, "Timer_EMCY")->isActive());
   for (const char *name : {"Grp_NodePara", "Grp_PDOMapIn", "Grp_PDOMapOut", "Grp_PDOCobId",
                            "Grp_EMCY", "Grp_SYNC", "Grp_SYNCCobId", "Grp_NodeEMCY", "Grp_RxData",
                            "Grp_TxData", "Grp_NodeTx", "Grp_NodeRx", "Grp_PDOPara", "Pag_PDOSDO"}) {
@@ -107,7 +110,7 @@ TEST_F(UtilityTest, ToolbarHasNineButtonsWithTheirHints) {
 
 TEST_F(UtilityTest, EightDataByteInputsWithCaptions) {
   start({});
-  Grp_RxData *rx = main->RxData;
+  Grp_RxData *rx = child<Grp_RxData>(main, "Grp_RxData");
   for (int i = 0; i < 8; ++i) {
     auto *edit = rx->findChild<QLineEdit *>(QString::asprintf("Edit_RxD%d", i));
     auto *label = rx->findChild<QLabel *>(QString::asprintf("Lab_RxD%d", i));
@@ -124,9 +127,9 @@ class DataByteFilterTest : public UtilityTest {
  protected:
   QLineEdit *focusedInput(int i) {
     main->show();
-    main->RxData->show();
+    child<Grp_RxData>(main, "Grp_RxData")->show();
     QApplication::setActiveWindow(main);
-    QLineEdit *edit = main->RxData->RxDataEdits[i];
+    QLineEdit *edit = child<QLineEdit>(main, QString::asprintf("Edit_RxD%d", i));
     edit->setFocus();
     EXPECT_TRUE(edit->hasFocus());
     return edit;
@@ -143,7 +146,7 @@ TEST_F(DataByteFilterTest, TypedCharactersOutsideHexRestoreTheLastAcceptedText) 
   for (const Case &c : cases) {
     QLineEdit *edit = focusedInput(3);
     edit->clear();
-    main->RxData->RxDataLastText.clear();
+    child<Grp_RxData>(main, "Grp_RxData")->OnRxDataClick();  // the empty text is the last accepted
     QTest::keyClicks(edit, QString::fromLatin1(c.typed));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.expected)) << c.typed;
     EXPECT_EQ(edit->cursorPosition(), edit->text().size());
@@ -153,15 +156,16 @@ TEST_F(DataByteFilterTest, TypedCharactersOutsideHexRestoreTheLastAcceptedText) 
 TEST_F(DataByteFilterTest, TextSetByCodeWhileAnotherControlHasFocusIsKept) {
   start({});
   focusedInput(0);
-  main->RxData->RxDataEdits[5]->setText(QStringLiteral("zq"));
-  EXPECT_EQ(main->RxData->RxDataEdits[5]->text(), QStringLiteral("zq"));
+  child<QLineEdit>(main, "Edit_RxD5")->setText(QStringLiteral("zq"));
+  EXPECT_EQ(child<QLineEdit>(main, "Edit_RxD5")->text(), QStringLiteral("zq"));
 }
 
 TEST_F(DataByteFilterTest, ALastTextThatIsNotHexEndsEmptyInsteadOfLooping) {
   start({});
-  main->RxData->RxDataEdits[1]->setText(QStringLiteral("z"));  // by the program, unfiltered
+  child<QLineEdit>(main, "Edit_RxD1")->setText(QStringLiteral("z"));  // by the program, unfiltered
   QLineEdit *edit = focusedInput(1);
-  main->RxData->OnRxDataClick();  // the click keeps "z" as the last accepted text
+  child<Grp_RxData>(main, "Grp_RxData")
+      ->OnRxDataClick();  // the click keeps "z" as the last accepted text
   QTest::keyClicks(edit, QStringLiteral("g"));
   EXPECT_EQ(edit->text(), QString());
 }

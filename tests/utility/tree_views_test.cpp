@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidgetItem>
+#include <QWidget>
 #include <QtTest/QTest>
 
 #include "common/list_selection.h"
@@ -42,9 +43,13 @@ class TreeViewTest : public UtilityTest {
   QStringList visiblePanels() const {
     QStringList names;
     for (QWidget *panel : std::initializer_list<QWidget *>{
-             main->NodePara, main->PDOCobId, main->PDOMapIn, main->PDOMapOut, main->PDOPara,
-             main->SYNC, main->SYNCCobId, main->EMCY, main->NodeEMCY, main->RxData, main->TxData,
-             main->NodeRx, main->NodeTx, main->PDOSDO}) {
+             child<Grp_NodePara>(main, "Grp_NodePara"), child<Grp_PDOCobId>(main, "Grp_PDOCobId"),
+             child<Grp_PDOMap>(main, "Grp_PDOMapIn"), child<Grp_PDOMap>(main, "Grp_PDOMapOut"),
+             child<Grp_PDOPara>(main, "Grp_PDOPara"), child<Grp_SYNC>(main, "Grp_SYNC"),
+             child<Grp_SYNCCobId>(main, "Grp_SYNCCobId"), child<Grp_EMCY>(main, "Grp_EMCY"),
+             child<Grp_NodeEMCY>(main, "Grp_NodeEMCY"), child<Grp_RxData>(main, "Grp_RxData"),
+             child<Grp_TxData>(main, "Grp_TxData"), child<Grp_NodeRx>(main, "Grp_NodeRx"),
+             child<Grp_NodeTx>(main, "Grp_NodeTx"), child<Pag_PDOSDO>(main, "Pag_PDOSDO")}) {
       // The node panels sit on a page that need not be the page on show.
       if (!panel->isHidden()) names << panel->objectName();
     }
@@ -63,11 +68,13 @@ TEST_F(TreeViewTest, BoardViewListsPresentNodesInFourParallelLists) {
   click(boardItem(5));
   EXPECT_EQ(visiblePanels(), QStringList{"Grp_NodePara"});
   EXPECT_EQ(w->selection.node(), 0);
-  EXPECT_EQ(lines(main->NodePara->List_GuardNode), (QStringList{"    Node 003", "    Node 017"}));
-  EXPECT_EQ(lines(main->NodePara->List_StatusNode), (QStringList{"    Node 003", "    Node 017"}));
-  EXPECT_EQ(lines(main->NodePara->List_Guarding),
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_GuardNode")),
+            (QStringList{"    Node 003", "    Node 017"}));
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_StatusNode")),
+            (QStringList{"    Node 003", "    Node 017"}));
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_Guarding")),
             (QStringList{"Node 003 - 00000 ms", "Node 017 - 00500 ms"}));
-  EXPECT_EQ(lines(main->NodePara->List_Status),
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_Status")),
             (QStringList{"Node 003 - Operational", "Node 017 - Stop Status"}));
 }
 
@@ -81,20 +88,23 @@ TEST_F(TreeViewTest, NodeViewShowsThePageControlWithTheNodesLists) {
   click(folderItem(5, 3, PdoDirection::Rx));
   click(nodeItem(5, 5));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeRx", "Grp_NodeTx", "Pag_PDOSDO"}));
-  EXPECT_EQ(main->NodeRx->parentWidget(), main->PDOSDO->PdoPage);
-  EXPECT_EQ(main->NodeTx->pos(), QPoint(0, 185));
-  EXPECT_EQ(main->PDOSDO->RxSDO->title(), QStringLiteral("RxSDO - Node 5"));
-  EXPECT_EQ(main->PDOSDO->TxSDO->title(), QStringLiteral("Response List - Node 5"));
-  EXPECT_EQ(main->NodeRx->title(), QStringLiteral("Rx List - Node 5"));
-  EXPECT_EQ(main->NodeTx->title(), QStringLiteral("Tx List - Node 5"));
-  EXPECT_EQ(lines(main->PDOSDO->RxSDO->SdoModel), QStringList{"R  1008  00  00 - XX :name"});
-  EXPECT_EQ(main->NodeTx->TxCountEdit->text(), QStringLiteral("1"));
+  EXPECT_EQ(child<Grp_NodeRx>(main, "Grp_NodeRx")->parentWidget(),
+            child<Pag_PDOSDO>(main, "Pag_PDOSDO")->pdoPage());
+  EXPECT_EQ(child<Grp_NodeTx>(main, "Grp_NodeTx")->pos(), QPoint(0, 185));
+  EXPECT_EQ(child<Grp_RxSDO>(main, "Grp_RxSDO")->title(), QStringLiteral("RxSDO - Node 5"));
+  EXPECT_EQ(child<Grp_TxSDO>(main, "Grp_TxSDO")->title(), QStringLiteral("Response List - Node 5"));
+  EXPECT_EQ(child<Grp_NodeRx>(main, "Grp_NodeRx")->title(), QStringLiteral("Rx List - Node 5"));
+  EXPECT_EQ(child<Grp_NodeTx>(main, "Grp_NodeTx")->title(), QStringLiteral("Tx List - Node 5"));
+  EXPECT_EQ(lines(lineModel(child<QTableView>(main, "List_SdoList"))),
+            QStringList{"R  1008  00  00 - XX :name"});
+  EXPECT_EQ(child<QLineEdit>(main, "TxCountEdit")->text(), QStringLiteral("1"));
   EXPECT_EQ(w->selection.node(), 5);
 
   // A folder view afterwards puts the node panel back below the PDO panels.
   click(folderItem(5, 5, PdoDirection::Rx));
-  EXPECT_EQ(main->NodeRx->parentWidget(), main->Panel_Area);
-  EXPECT_EQ(main->NodeRx->mapTo(main, QPoint(0, 0)), QPoint(208, 280));
+  EXPECT_EQ(child<Grp_NodeRx>(main, "Grp_NodeRx")->parentWidget(),
+            child<QWidget>(main, "Panel_Area"));
+  EXPECT_EQ(child<Grp_NodeRx>(main, "Grp_NodeRx")->mapTo(main, QPoint(0, 0)), QPoint(208, 280));
 }
 
 TEST_F(TreeViewTest, SyncViewListsEachCobIdOnceAndMarksCyclicOnes) {
@@ -107,10 +117,11 @@ TEST_F(TreeViewTest, SyncViewListsEachCobIdOnceAndMarksCyclicOnes) {
   table->board(5).SyncSlots[0] = {0x81, 100};
   click(syncItem(5, 2));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_SYNC", "Grp_SYNCCobId"}));
-  EXPECT_EQ(lines(main->SYNC->List_SYNCList),
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_SYNCList")),
             (QStringList{"SYNC Cob ID: 0x080 -- Single", "SYNC Cob ID: 0x081 -- Cyclic: 100 ms"}));
-  EXPECT_EQ(main->SYNC->title(), QStringLiteral("SYNC List - Board 5"));
-  EXPECT_EQ(main->SYNCCobId->title(), QStringLiteral("SYNC CobId - Node 2"));
+  EXPECT_EQ(child<Grp_SYNC>(main, "Grp_SYNC")->title(), QStringLiteral("SYNC List - Board 5"));
+  EXPECT_EQ(child<Grp_SYNCCobId>(main, "Grp_SYNCCobId")->title(),
+            QStringLiteral("SYNC CobId - Node 2"));
 }
 
 TEST_F(TreeViewTest, EmcyViewListsTheRingOldestFirstAndShowsTheBoardsList) {
@@ -123,10 +134,10 @@ TEST_F(TreeViewTest, EmcyViewListsTheRingOldestFirstAndShowsTheBoardsList) {
   n.EmcyHead = 7;
   click(emcyItem(5, 4));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_EMCY", "Grp_NodeEMCY"}));
-  EXPECT_EQ(lines(main->NodeEMCY->List_EMCYMsg),
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_EMCYMsg")),
             (QStringList{"7", "8", "9", "0", "1", "2", "3", "4", "5", "6"}));
-  EXPECT_EQ(main->EMCY->title(), QStringLiteral("EMCY - Board 05"));
-  EXPECT_EQ(main->NodeEMCY->title(), QStringLiteral("EMCY - Node 4"));
+  EXPECT_EQ(child<Grp_EMCY>(main, "Grp_EMCY")->title(), QStringLiteral("EMCY - Board 05"));
+  EXPECT_EQ(child<Grp_NodeEMCY>(main, "Grp_NodeEMCY")->title(), QStringLiteral("EMCY - Node 4"));
   EXPECT_TRUE(main->boardEmcyView(5)->isVisible());
   EXPECT_FALSE(main->boardEmcyView(2)->isVisible());
 }
@@ -144,19 +155,23 @@ TEST_F(TreeViewTest, FolderViewsListThePdosOfTheirSide) {
 
   click(folderItem(5, 3, PdoDirection::Rx));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeRx", "Grp_PDOCobId", "Grp_PDOPara"}));
-  EXPECT_EQ(main->PDOCobId->title(), QStringLiteral("Rx PDO Cob Id (Node 3)"));
-  EXPECT_EQ(lines(main->PDOCobId->List_PDOList), (QStringList{"0x203", "0x303"}));
-  EXPECT_EQ(entryId(main->PDOCobId->List_PDOList, 1), 1);  // the row carries its slot
-  EXPECT_EQ(lines(main->PDOPara->List_TxType), (QStringList{"0x203 -- FF", "0x303 -- FF"}));
-  EXPECT_FALSE(main->PDOPara->BBtn_SetEventTimer->isEnabled());
-  EXPECT_EQ(lines(main->NodeRx->MsgModel), (QStringList{"203 - 1 - 01   :b", "303 - 1 - 02   :a"}));
+  EXPECT_EQ(child<Grp_PDOCobId>(main, "Grp_PDOCobId")->title(),
+            QStringLiteral("Rx PDO Cob Id (Node 3)"));
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_PDOList")), (QStringList{"0x203", "0x303"}));
+  EXPECT_EQ(entryId(child<QListWidget>(main, "List_PDOList"), 1), 1);  // the row carries its slot
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_TxType")),
+            (QStringList{"0x203 -- FF", "0x303 -- FF"}));
+  EXPECT_FALSE(child<QPushButton>(main, "BBtn_SetEventTimer")->isEnabled());
+  EXPECT_EQ(lines(lineModel(child<QTableView>(main, "List_NodeRxMsg"))),
+            (QStringList{"203 - 1 - 01   :b", "303 - 1 - 02   :a"}));
 
   click(folderItem(5, 3, PdoDirection::Tx));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeTx", "Grp_PDOCobId", "Grp_PDOPara"}));
-  EXPECT_EQ(main->PDOCobId->title(), QStringLiteral("Tx PDO Cob Id (Node 3)"));
-  EXPECT_EQ(lines(main->PDOPara->List_TxType), QStringList{"0x183 -- 01"});
-  EXPECT_EQ(lines(main->PDOPara->List_EventTimer), QStringList{"0x183 -- 0 ms"});
-  EXPECT_TRUE(main->PDOPara->BBtn_SetEventTimer->isEnabled());
+  EXPECT_EQ(child<Grp_PDOCobId>(main, "Grp_PDOCobId")->title(),
+            QStringLiteral("Tx PDO Cob Id (Node 3)"));
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_TxType")), QStringList{"0x183 -- 01"});
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_EventTimer")), QStringList{"0x183 -- 0 ms"});
+  EXPECT_TRUE(child<QPushButton>(main, "BBtn_SetEventTimer")->isEnabled());
 }
 
 TEST_F(TreeViewTest, ReceivePdoViewDescribesTheMappingAndShowsDataLengthInputs) {
@@ -170,18 +185,19 @@ TEST_F(TreeViewTest, ReceivePdoViewDescribesTheMappingAndShowsDataLengthInputs) 
   addNode(3);
   click(pdoItem(5, 3, PdoDirection::Rx, 0));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_PDOCobId", "Grp_PDOMapOut", "Grp_RxData"}));
-  EXPECT_EQ(lines(main->PDOMapOut->List_Mapping),
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_OutMapping")),
             (QStringList{"Data 0: DO 01", "Data 1: DO 02", "Data 2: AO_L 01", "Data 3: AO_H 01"}));
-  EXPECT_EQ(lines(main->PDOMapOut->List_Group), (QStringList{"DO 01", "DO 02"}));
-  EXPECT_EQ(lines(main->PDOMapOut->List_Analogue), QStringList{"AO 01"});
-  EXPECT_EQ(main->PDOMapOut->title(), QStringLiteral("PDO Mapping State (0x203)"));
-  EXPECT_EQ(main->RxData->title(), QStringLiteral("RxPDO - 0x203"));
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_DO")), (QStringList{"DO 01", "DO 02"}));
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_AO")), QStringList{"AO 01"});
+  EXPECT_EQ(child<Grp_PDOMap>(main, "Grp_PDOMapOut")->title(),
+            QStringLiteral("PDO Mapping State (0x203)"));
+  EXPECT_EQ(child<Grp_RxData>(main, "Grp_RxData")->title(), QStringLiteral("RxPDO - 0x203"));
   EXPECT_EQ(w->selection.slot(), 0);
   EXPECT_EQ(w->selection.cobId(), 0x203);
-  EXPECT_EQ(main->PDOCobId->List_PDOList->currentRow(), 0);
+  EXPECT_EQ(child<QListWidget>(main, "List_PDOList")->currentRow(), 0);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(main->RxData->RxDataEdits[i]->isVisible(), i < 3) << i;
-    EXPECT_EQ(main->RxData->RxDataLabels[i]->isVisible(), i < 3) << i;
+    EXPECT_EQ(child<QLineEdit>(main, QString::asprintf("Edit_RxD%d", i))->isVisible(), i < 3) << i;
+    EXPECT_EQ(child<QLabel>(main, QString::asprintf("Lab_RxD%d", i))->isVisible(), i < 3) << i;
   }
 }
 
@@ -199,14 +215,14 @@ TEST_F(TreeViewTest, TransmitPdoViewShowsItsMessagesAndCount) {
   n.TxPdo[1].MsgList->add(QStringLiteral("0000000002.0000  --  01   02   03   "));
   click(pdoItem(5, 3, PdoDirection::Tx, 1));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_PDOCobId", "Grp_PDOMapIn", "Grp_TxData"}));
-  EXPECT_EQ(lines(main->PDOMapIn->List_Mapping),
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_InMapping")),
             (QStringList{"Data 0: DI 01", "Data 1: AI_L 02", "Data 2: AI_H 02"}));
-  EXPECT_EQ(lines(main->PDOMapIn->List_Analogue), (QStringList{"AI 01", "AI 02"}));
-  EXPECT_EQ(main->TxData->title(), QStringLiteral("TxPDO - 0x283"));
-  EXPECT_EQ(main->TxData->CountEdit->text(), QStringLiteral("2"));
-  EXPECT_EQ(lines(main->TxData->MsgModel).size(), 2);
+  EXPECT_EQ(lines(child<QListWidget>(main, "List_AI")), (QStringList{"AI 01", "AI 02"}));
+  EXPECT_EQ(child<Grp_TxData>(main, "Grp_TxData")->title(), QStringLiteral("TxPDO - 0x283"));
+  EXPECT_EQ(child<QLineEdit>(main, "CountEdit")->text(), QStringLiteral("2"));
+  EXPECT_EQ(lines(lineModel(child<QTableView>(main, "List_PdoTxMsg"))).size(), 2);
   EXPECT_EQ(w->selection.slot(), 1);
-  EXPECT_EQ(main->PDOCobId->List_PDOList->currentRow(), 1);
+  EXPECT_EQ(child<QListWidget>(main, "List_PDOList")->currentRow(), 1);
 }
 
 TEST_F(TreeViewTest, SwitchingFromOneNodesFolderToAnotherNodeShowsTheOtherNode) {
@@ -217,9 +233,11 @@ TEST_F(TreeViewTest, SwitchingFromOneNodesFolderToAnotherNodeShowsTheOtherNode) 
   node(5, 5).RxHistoryList->add(QStringLiteral("0001 - 205 - 01 - t"));
   click(folderItem(5, 3, PdoDirection::Rx));
   click(nodeItem(5, 5));
-  EXPECT_EQ(main->NodeRx->title(), QStringLiteral("Rx List - Node 5"));
-  EXPECT_EQ(main->NodeRx->HistoryModel->list(), node(5, 5).RxHistoryList.get());
-  EXPECT_EQ(w->node->List_enNode->currentItem()->text(), QStringLiteral("Node 005"));
+  EXPECT_EQ(child<Grp_NodeRx>(main, "Grp_NodeRx")->title(), QStringLiteral("Rx List - Node 5"));
+  EXPECT_EQ(lineModel(child<QTableView>(main, "List_NodeRxHistory"))->list(),
+            node(5, 5).RxHistoryList.get());
+  EXPECT_EQ(child<QListWidget>(w->node, "List_enNode")->currentItem()->text(),
+            QStringLiteral("Node 005"));
 }
 
 // The panels show whatever item is selected, however the selection moved:
@@ -244,10 +262,11 @@ TEST_F(TreeViewTest, AnAddedNodeIsShownWithoutAClick) {
   addNode(3);
   EXPECT_EQ(main->tree()->selectedItem(), nodeItem(5, 3));
   EXPECT_EQ(visiblePanels(), (QStringList{"Grp_NodeRx", "Grp_NodeTx", "Pag_PDOSDO"}));
-  EXPECT_EQ(main->PDOSDO->RxSDO->title(), QStringLiteral("RxSDO - Node 3"));
+  EXPECT_EQ(child<Grp_RxSDO>(main, "Grp_RxSDO")->title(), QStringLiteral("RxSDO - Node 3"));
   addNode(4);
-  EXPECT_EQ(main->PDOSDO->RxSDO->title(), QStringLiteral("RxSDO - Node 4"));
-  EXPECT_EQ(main->NodeTx->MsgModel->list(), node(5, 4).TxMsgList.get());
+  EXPECT_EQ(child<Grp_RxSDO>(main, "Grp_RxSDO")->title(), QStringLiteral("RxSDO - Node 4"));
+  EXPECT_EQ(lineModel(child<QTableView>(main, "List_NodeTxMsg"))->list(),
+            node(5, 4).TxMsgList.get());
 }
 
 TEST_F(TreeViewTest, ArrowKeysSwitchThePanels) {
@@ -300,14 +319,14 @@ TEST_F(TreeViewTest, EmcyDetailFollowsTheSelectedLineOfTheListOnShow) {
     lineModel(main->boardEmcyView(board))->flush();
     selectLine(main->boardEmcyView(board), 0);
   }
-  QLabel *boardDetail = main->EMCY->Lab_EMCYDetail;
-  QLabel *nodeDetail = main->NodeEMCY->Lab_NodeEMCYDetail;
+  QLabel *boardDetail = child<QLabel>(main, "Lab_EMCYDetail");
+  QLabel *nodeDetail = child<QLabel>(main, "Lab_NodeEMCYDetail");
 
   click(emcyItem(5, 4));
   EXPECT_TRUE(boardDetail->text().startsWith("Error 8130: Life guard or heartbeat error\n"))
       << boardDetail->text().toStdString();
   EXPECT_EQ(nodeDetail->text(), "");  // nothing selected in the refilled node list
-  selectRow(main->NodeEMCY->List_EMCYMsg, 0);
+  selectRow(child<QListWidget>(main, "List_EMCYMsg"), 0);
   EXPECT_TRUE(nodeDetail->text().startsWith("Error 8130: "));
 
   // Another board's list on show: the detail is that list's selected line.
@@ -315,7 +334,7 @@ TEST_F(TreeViewTest, EmcyDetailFollowsTheSelectedLineOfTheListOnShow) {
   EXPECT_TRUE(boardDetail->text().startsWith("Error 4210: Device temperature\n"))
       << boardDetail->text().toStdString();
   EXPECT_EQ(nodeDetail->text(), "");
-  QTest::mouseClick(main->EMCY->BBtn_ClearBoardEMCY, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(main, "BBtn_ClearBoardEMCY"), Qt::LeftButton);
   EXPECT_EQ(boardDetail->text(), "");
   click(emcyItem(5, 4));
   EXPECT_TRUE(boardDetail->text().startsWith("Error 8130: "));

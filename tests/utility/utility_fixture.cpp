@@ -35,29 +35,32 @@ void selectEntry(QListWidget *list, const QString &text) {
 }
 
 void UtilityTest::activate(int board, int baudIndex) {
-  selectEntry(w->board->List_disBoard, QString::asprintf("Board %02d", board));
-  selectRow(w->board->List_Baudrate, baudIndex);
-  w->board->BBtn_AddBoard->click();
+  selectEntry(child<QListWidget>(w->board, "List_disBoard"),
+              QString::asprintf("Board %02d", board));
+  selectRow(child<QListWidget>(w->board, "List_Baudrate"), baudIndex);
+  child<QPushButton>(w->board, "BBtn_AddBoard")->click();
 }
 
 void UtilityTest::closeBoard(int board) {
-  for (int row = 0; row < w->board->List_enBoard->count(); ++row) {
-    if (w->board->List_enBoard->item(row)->text().startsWith(
-            QString::asprintf("Board %02d", board))) {
-      selectRow(w->board->List_enBoard, row);
+  for (int row = 0; row < child<QListWidget>(w->board, "List_enBoard")->count(); ++row) {
+    if (child<QListWidget>(w->board, "List_enBoard")
+            ->item(row)
+            ->text()
+            .startsWith(QString::asprintf("Board %02d", board))) {
+      selectRow(child<QListWidget>(w->board, "List_enBoard"), row);
     }
   }
-  w->board->BBtn_RemoveBoard->click();
+  child<QPushButton>(w->board, "BBtn_RemoveBoard")->click();
 }
 
 void UtilityTest::addNode(int nodeId) {
-  selectEntry(w->node->List_disNode, QString::asprintf("Node %03d", nodeId));
-  w->node->BBtn_AddNode->click();
+  selectEntry(child<QListWidget>(w->node, "List_disNode"), QString::asprintf("Node %03d", nodeId));
+  child<QPushButton>(w->node, "BBtn_AddNode")->click();
 }
 
 void UtilityTest::removeNode(int nodeId) {
-  selectEntry(w->node->List_enNode, QString::asprintf("Node %03d", nodeId));
-  w->node->BBtn_RemoveNode->click();
+  selectEntry(child<QListWidget>(w->node, "List_enNode"), QString::asprintf("Node %03d", nodeId));
+  child<QPushButton>(w->node, "BBtn_RemoveNode")->click();
 }
 
 QTreeWidgetItem *UtilityTest::boardItem(int board) const {

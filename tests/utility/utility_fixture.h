@@ -14,6 +14,7 @@
 
 #include "app/utility_windows.h"
 #include "fake_halvex.h"
+#include "find_widget.h"
 #include "support/node_script.h"
 #include "support/recording_dialogs.h"
 

@@ -39,7 +39,7 @@ class WindowLayoutTest : public UtilityTest {
     activate(5);
     addNode(3);
     click(nodeItem(5, 3));
-    main->PDOSDO->setCurrentIndex(1);
+    child<Pag_PDOSDO>(main, "Pag_PDOSDO")->setCurrentIndex(1);
     QTest::qWait(10);
   }
 };
@@ -49,22 +49,27 @@ TEST_F(WindowLayoutTest, TreeAndListsGrowWithTheWindow) {
   EXPECT_EQ(main->size(), QSize(609, 473 + 22));  // and the status line below
   // One pixel taller than drawn: the panels' area holds Grp_NodeEMCY (297 + 169).
   EXPECT_EQ(inWindow(main->tree(), main), QRect(8, 64, 193, 402));
-  EXPECT_EQ(main->NodeTx->geometry(), QRect(0, 185, 393, 185));
+  EXPECT_EQ(child<Grp_NodeTx>(main, "Grp_NodeTx")->geometry(), QRect(0, 185, 393, 185));
   const QRect tree = main->tree()->geometry();
-  const QSize list = main->NodeTx->MsgView->size();
-  const QSize button = main->NodeTx->BBtn_ClearNodeTxList->size();
+  const QSize list = child<QTableView>(main, "List_NodeTxMsg")->size();
+  const QSize button = child<QPushButton>(main, "BBtn_ClearNodeTxList")->size();
 
   main->resize(1280, 900);
   QTest::qWait(10);
   EXPECT_GT(main->tree()->width(), tree.width());
   EXPECT_GT(main->tree()->height(), tree.height());
-  EXPECT_GT(main->NodeTx->MsgView->width(), list.width());
-  EXPECT_GT(main->NodeTx->MsgView->height(), list.height());
-  EXPECT_EQ(main->NodeTx->BBtn_ClearNodeTxList->size(), button);
+  EXPECT_GT(child<QTableView>(main, "List_NodeTxMsg")->width(), list.width());
+  EXPECT_GT(child<QTableView>(main, "List_NodeTxMsg")->height(), list.height());
+  EXPECT_EQ(child<QPushButton>(main, "BBtn_ClearNodeTxList")->size(), button);
   // Everything stays inside the window.
-  EXPECT_TRUE(main->rect().contains(inWindow(main->PDOSDO, main)));
-  EXPECT_TRUE(main->PDOSDO->PdoPage->rect().contains(main->NodeTx->geometry()));
-  EXPECT_TRUE(main->NodeTx->rect().contains(main->NodeTx->MsgView->geometry()));
+  EXPECT_TRUE(main->rect().contains(inWindow(child<Pag_PDOSDO>(main, "Pag_PDOSDO"), main)));
+  EXPECT_TRUE(child<Pag_PDOSDO>(main, "Pag_PDOSDO")
+                  ->pdoPage()
+                  ->rect()
+                  .contains(child<Grp_NodeTx>(main, "Grp_NodeTx")->geometry()));
+  EXPECT_TRUE(child<Grp_NodeTx>(main, "Grp_NodeTx")
+                  ->rect()
+                  .contains(child<QTableView>(main, "List_NodeTxMsg")->geometry()));
   QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
   EXPECT_TRUE(main->grab().save(QStringLiteral(HVX_SCREENSHOT_DIR "/20_grown_1280x900.png")));
 }
@@ -75,32 +80,32 @@ TEST_F(WindowLayoutTest, PanelsOpenAtTheirDrawnPlaces) {
   click(folderItem(5, 3, PdoDirection::Tx));
   EXPECT_EQ(inWindow(main->findChild<QWidget *>("Grp_PDOCobId"), main), QRect(208, 64, 153, 217));
   EXPECT_EQ(inWindow(main->findChild<QWidget *>("Grp_PDOPara"), main), QRect(368, 64, 233, 217));
-  EXPECT_EQ(inWindow(main->NodeTx, main), QRect(208, 280, 393, 185));
+  EXPECT_EQ(inWindow(child<Grp_NodeTx>(main, "Grp_NodeTx"), main), QRect(208, 280, 393, 185));
 }
 
 TEST_F(WindowLayoutTest, SizeAndSplitterAreRemembered) {
   QTemporaryDir dir;
   QSettings settings(dir.filePath(QStringLiteral("layout.ini")), QSettings::IniFormat);
   main->resize(1000, 700);
-  main->Split_Main->setSizes({300, 690});
+  child<QSplitter>(main, "Split_Main")->setSizes({300, 690});
   QTest::qWait(10);
-  const QList<int> sizes = main->Split_Main->sizes();
+  const QList<int> sizes = child<QSplitter>(main, "Split_Main")->sizes();
   main->saveLayout(settings);
   settings.sync();
 
   main->resize(609, 495);
-  main->Split_Main->setSizes({193, 398});
+  child<QSplitter>(main, "Split_Main")->setSizes({193, 398});
   QTest::qWait(10);
   main->restoreLayout(QSettings(settings.fileName(), QSettings::IniFormat));
   QTest::qWait(10);
   EXPECT_EQ(main->size(), QSize(1000, 700));
-  EXPECT_EQ(main->Split_Main->sizes(), sizes);
+  EXPECT_EQ(child<QSplitter>(main, "Split_Main")->sizes(), sizes);
 }
 
 TEST_F(WindowLayoutTest, FullDeviceNameInTooltipAndPageCorner) {
   const QString label = QStringLiteral("Node 3: ") + kLongName;
   EXPECT_EQ(nodeItem(5, 3)->toolTip(0), label);
-  QLabel *corner = main->PDOSDO->Lab_NodeName;
+  QLabel *corner = child<QLabel>(main, "Lab_NodeName");
   EXPECT_EQ(corner->toolTip(), label);
   EXPECT_TRUE(corner->isVisible());
   // Shortened to the room beside the tabs at the drawn size, whole when wide.

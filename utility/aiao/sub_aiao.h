@@ -25,9 +25,6 @@ class TSub_AIAO : public QWidget {
  public:
   explicit TSub_AIAO(const hvx::Context &context);
 
-  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
-  QPushButton *BBtn_ShowAIAO;
-
  public slots:
   // Board choice: the chosen board's present nodes in Combo_Node.
   void OnComBoBoardClick();
@@ -51,6 +48,9 @@ class TSub_AIAO : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
+  QPushButton *BBtn_ShowAIAO;
+
   // Channels read at a Show (a failed read is 0), the others hidden, the
   // window sized to them.
   void showChannels(const QList<std::uint16_t> &outputs, const QList<std::uint16_t> &inputs);

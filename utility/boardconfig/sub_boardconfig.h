@@ -19,12 +19,6 @@ class TSub_BoardConfig : public QWidget {
  public:
   TSub_BoardConfig(hvx::NetworkTable &table, hvx::Selection &selection, hvx::Commissioning &c);
 
-  QListWidget *List_disBoard;
-  QListWidget *List_Baudrate;
-  QPushButton *BBtn_AddBoard;
-  QPushButton *BBtn_RemoveBoard;
-  QListWidget *List_enBoard;
-
  public slots:
   void BBtn_AddBoardClick();
   void BBtn_RemoveBoardClick();
@@ -34,6 +28,12 @@ class TSub_BoardConfig : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
+  QListWidget *List_disBoard;
+  QListWidget *List_Baudrate;
+  QPushButton *BBtn_AddBoard;
+  QPushButton *BBtn_RemoveBoard;
+  QListWidget *List_enBoard;
+
   void selectFirstEntries();
   // The layer's announcements: a board's entry moves between the lists.
   void boardWentOnline(int board);

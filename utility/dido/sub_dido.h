@@ -27,9 +27,6 @@ class TSub_DIDO : public QWidget {
  public:
   explicit TSub_DIDO(const hvx::Context &context);
 
-  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
-  QPushButton *BBtn_ShowDIDO;
-
  public slots:
   // Board choice: the chosen board's present nodes in Combo_Node.
   void OnComBoBoardClick();
@@ -43,6 +40,9 @@ class TSub_DIDO : public QWidget {
   void Timer_DITimer(int t);
 
  private:
+  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
+  QPushButton *BBtn_ShowDIDO;
+
   // One 8-bit group as read from the node; empty when the read failed.
   using GroupValue = std::optional<std::uint8_t>;
   // Lamps of the groups read at a Show, the other lamps hidden, the window

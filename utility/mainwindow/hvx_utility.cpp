@@ -266,7 +266,7 @@ void THVX_Utility::placeNodeLists(QWidget *parent, const QPoint &rxAt) {
   for (QWidget *panel : std::initializer_list<QWidget *>{NodeRx, NodeTx}) {
     if (panel->parentWidget() != parent) panel->setParent(parent);
   }
-  const bool onPage = parent == PDOSDO->PdoPage;
+  const bool onPage = parent == PDOSDO->pdoPage();
   placeAt(NodeRx, QRect(rxAt, QSize(393, 185)));
   placeAt(NodeTx, QRect(onPage ? rxAt + QPoint(0, 185) : rxAt, QSize(393, 185)));
 }

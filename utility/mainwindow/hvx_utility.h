@@ -66,35 +66,6 @@ class THVX_Utility : public QWidget {
   // The view of the board's EMCY list (null for a board that was not detected).
   QTableView *boardEmcyView(int switchNo) const;
 
-  // Column of the window: tool bar, then the splitter (a status line may
-  // be added below it).
-  QVBoxLayout *Layout_Main;
-  QSplitter *Split_Main;  // Tree_Network | Panel_Area
-  QWidget *Panel_Area;    // the panels, growing with the window
-  hvx::NetworkTree *Tree_Network;
-  QWidget *CoolBar1;
-  QToolBar *ToolBar1;
-  QToolButton *BBtn_Board, *BBtn_Node, *BBtn_Refresh, *BBtn_DIDO, *BBtn_AIAO, *BBtn_SaveAllMessage,
-      *BBtn_Save, *BBtn_Load, *BBtn_About;
-  QLabel *Img_BackGround;
-  QLabel *Lab_Waitting;
-  Grp_NodePara *NodePara;
-  Grp_PDOCobId *PDOCobId;
-  Grp_PDOMap *PDOMapIn;   // transmit PDOs: inputs
-  Grp_PDOMap *PDOMapOut;  // receive PDOs: outputs
-  Grp_PDOPara *PDOPara;
-  Grp_SYNC *SYNC;
-  Grp_SYNCCobId *SYNCCobId;
-  Grp_EMCY *EMCY;
-  Grp_NodeEMCY *NodeEMCY;
-  Grp_RxData *RxData;
-  Grp_TxData *TxData;
-  Grp_NodeRx *NodeRx;
-  Grp_NodeTx *NodeTx;
-  Pag_PDOSDO *PDOSDO;
-  QTimer *Timer_EMCY;
-  StatusLine *Status_Line;  // progress of a long operation
-
  public slots:
   // Tree selection: makes the clicked item's board, node and PDO current and
   // shows the panels of its kind, filled from the table.
@@ -125,6 +96,35 @@ class THVX_Utility : public QWidget {
   void loadSettingsFile(const QString &path);
 
  private:
+  // Column of the window: tool bar, then the splitter (a status line may
+  // be added below it).
+  QVBoxLayout *Layout_Main;
+  QSplitter *Split_Main;  // Tree_Network | Panel_Area
+  QWidget *Panel_Area;    // the panels, growing with the window
+  hvx::NetworkTree *Tree_Network;
+  QWidget *CoolBar1;
+  QToolBar *ToolBar1;
+  QToolButton *BBtn_Board, *BBtn_Node, *BBtn_Refresh, *BBtn_DIDO, *BBtn_AIAO, *BBtn_SaveAllMessage,
+      *BBtn_Save, *BBtn_Load, *BBtn_About;
+  QLabel *Img_BackGround;
+  QLabel *Lab_Waitting;
+  Grp_NodePara *NodePara;
+  Grp_PDOCobId *PDOCobId;
+  Grp_PDOMap *PDOMapIn;   // transmit PDOs: inputs
+  Grp_PDOMap *PDOMapOut;  // receive PDOs: outputs
+  Grp_PDOPara *PDOPara;
+  Grp_SYNC *SYNC;
+  Grp_SYNCCobId *SYNCCobId;
+  Grp_EMCY *EMCY;
+  Grp_NodeEMCY *NodeEMCY;
+  Grp_RxData *RxData;
+  Grp_TxData *TxData;
+  Grp_NodeRx *NodeRx;
+  Grp_NodeTx *NodeTx;
+  Pag_PDOSDO *PDOSDO;
+  QTimer *Timer_EMCY;
+  StatusLine *Status_Line;  // progress of a long operation
+
   void buildToolBar();
   void buildPanels();
   void createEmcyLists();

@@ -94,7 +94,7 @@ void THVX_Utility::showNodeView() {
   PDOSDO->showNode(board, node);
   PDOSDO->show();
   // The node's message panels sit on the page control's PDO page.
-  placeNodeLists(PDOSDO->PdoPage, QPoint(0, 0));
+  placeNodeLists(PDOSDO->pdoPage(), QPoint(0, 0));
   NodeRx->show();
   NodeTx->show();
 }

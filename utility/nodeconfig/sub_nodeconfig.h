@@ -24,11 +24,6 @@ class TSub_NodeConfig : public QWidget {
   // Selects the entry of nodeId in the on-line list, if it is there.
   void selectNode(int nodeId);
 
-  QListWidget *List_disNode;
-  QPushButton *BBtn_AddNode;
-  QPushButton *BBtn_RemoveNode;
-  QListWidget *List_enNode;
-
  public slots:
   // Rebuilds both lists and the caption for the current board.
   void RefreshList();
@@ -36,6 +31,11 @@ class TSub_NodeConfig : public QWidget {
   void BBtn_RemoveNodeClick();
 
  private:
+  QListWidget *List_disNode;
+  QPushButton *BBtn_AddNode;
+  QPushButton *BBtn_RemoveNode;
+  QListWidget *List_enNode;
+
   void nodeWentOnline(int board, int nodeId);
   void nodeWentOffline(int board, int nodeId);
   void boardWentOnline(int board);

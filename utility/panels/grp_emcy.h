@@ -31,10 +31,6 @@ class Grp_EMCY : public QGroupBox {
   // Shows the board's list, hiding the one shown before.
   void showBoard(int board);
 
-  QPushButton *BBtn_ClearBoardEMCY;
-  // Meaning of the selected line of the shown list.
-  QLabel *Lab_EMCYDetail;
-
  public slots:
   // Empties the current board's EMCY list (the nodes' lists stay).
   void BBtn_ClearBoardEMCYClick();
@@ -43,6 +39,10 @@ class Grp_EMCY : public QGroupBox {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  QPushButton *BBtn_ClearBoardEMCY;
+  // Meaning of the selected line of the shown list.
+  QLabel *Lab_EMCYDetail;
+
   // Shows the meaning of the selected line of whichever list is shown.
   void refreshDetail();
 

@@ -20,17 +20,17 @@ class Grp_NodeEMCY : public QGroupBox {
   // Lists the node's EMCY texts, oldest first.
   void showNode(int board, int node);
 
+ public slots:
+  // Gives the current node the typed EMCY COB-ID (hexadecimal).
+  void BBtn_ChangeEMCYClick();
+
+ private:
   QListWidget *List_EMCYMsg;
   QLineEdit *Edit_NewEMCY;
   QPushButton *BBtn_ChangeEMCY;
   // Meaning of the selected line.
   QLabel *Lab_NodeEMCYDetail;
 
- public slots:
-  // Gives the current node the typed EMCY COB-ID (hexadecimal).
-  void BBtn_ChangeEMCYClick();
-
- private:
   hvx::Context ctx_;
 };
 

@@ -20,6 +20,11 @@ class Grp_NodePara : public QGroupBox {
   // lines of each half are parallel and every line carries its node id.
   void showBoard(int board);
 
+ public slots:
+  void BBtn_SetGuardClick();
+  void BBtn_SetStatusClick();
+
+ private:
   QGroupBox *Grp_SlaveGuard;
   QListWidget *List_GuardNode;
   QLineEdit *Edit_GuardTime;
@@ -31,11 +36,6 @@ class Grp_NodePara : public QGroupBox {
   QPushButton *BBtn_SetStatus;
   QListWidget *List_Status;
 
- public slots:
-  void BBtn_SetGuardClick();
-  void BBtn_SetStatusClick();
-
- private:
   hvx::Context ctx_;
 };
 

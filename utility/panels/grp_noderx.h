@@ -26,6 +26,14 @@ class Grp_NodeRx : public QGroupBox {
   // the prepared messages of all the node's receive PDOs.
   void showFolder(int board, int node);
 
+ public slots:
+  // Sends the selected prepared message (also on a double click); nothing
+  // without a selected line.
+  void BBtn_NodeRxSendClick();
+  // Empties the node's send history.
+  void BBtn_ClearNodeRxListClick();
+
+ private:
   QTabWidget *Pag_NodeRxData;
   QWidget *Pag_NodeRxList;
   QWidget *Pag_NodeRxHistory;
@@ -36,14 +44,6 @@ class Grp_NodeRx : public QGroupBox {
   QPushButton *BBtn_NodeRxSend;
   QPushButton *BBtn_ClearNodeRxList;
 
- public slots:
-  // Sends the selected prepared message (also on a double click); nothing
-  // without a selected line.
-  void BBtn_NodeRxSendClick();
-  // Empties the node's send history.
-  void BBtn_ClearNodeRxListClick();
-
- private:
   hvx::Context ctx_;
 };
 

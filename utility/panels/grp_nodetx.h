@@ -22,16 +22,16 @@ class Grp_NodeTx : public QGroupBox {
   // Shows the node's received messages and their count under its caption.
   void showNode(int board, int node);
 
-  QLineEdit *TxCountEdit;  // "Message Cnt": line count of the shown list
-  QTableView *MsgView;
-  hvx::TextListModel *MsgModel;
-  QPushButton *BBtn_ClearNodeTxList;
-
  public slots:
   // Empties the node's received messages ("Message Cnt" reads 0).
   void BBtn_ClearNodeTxListClick();
 
  private:
+  QLineEdit *TxCountEdit;  // "Message Cnt": line count of the shown list
+  QTableView *MsgView;
+  hvx::TextListModel *MsgModel;
+  QPushButton *BBtn_ClearNodeTxList;
+
   hvx::Context ctx_;
 };
 

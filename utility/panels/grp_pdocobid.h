@@ -25,12 +25,6 @@ class Grp_PDOCobId : public QGroupBox {
   // disabled.
   void showSide(int board, int node, hvx::PdoDirection side, int selectedSlot);
 
-  QListWidget *List_PDOList;
-  QLineEdit *Edit_NewPDO;
-  QPushButton *BBtn_NewPDO;
-  QPushButton *BBtn_ChangePDO;
-  QPushButton *BBtn_RemovePDO;
-
  public slots:
   void List_PDOListClick();
   void BBtn_NewPDOClick();
@@ -38,6 +32,12 @@ class Grp_PDOCobId : public QGroupBox {
   void BBtn_RemovePDOClick();
 
  private:
+  QListWidget *List_PDOList;
+  QLineEdit *Edit_NewPDO;
+  QPushButton *BBtn_NewPDO;
+  QPushButton *BBtn_ChangePDO;
+  QPushButton *BBtn_RemovePDO;
+
   // The typed COB-ID: "0x" + trimmed text, low 16 bits; nullopt (after the
   // error dialog) when it does not convert.
   std::optional<std::uint16_t> typedCobId() const;

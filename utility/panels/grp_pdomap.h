@@ -27,6 +27,12 @@ class Grp_PDOMap : public QGroupBox {
   // shows) and the node's channels of the side's two objects.
   void showPdo(int board, int node, int slot);
 
+ public slots:
+  void BBtn_AddClick();
+  void BBtn_ChangeClick();
+  void BBtn_RemoveClick();
+
+ private:
   QListWidget *List_Mapping;   // List_OutMapping / List_InMapping
   QTabWidget *Pag_Objects;     // Pag_Out / Pag_In
   QListWidget *List_Group;     // List_DO / List_DI: 8-bit digital groups
@@ -35,12 +41,6 @@ class Grp_PDOMap : public QGroupBox {
   QPushButton *BBtn_Change;
   QPushButton *BBtn_Remove;
 
- public slots:
-  void BBtn_AddClick();
-  void BBtn_ChangeClick();
-  void BBtn_RemoveClick();
-
- private:
   // The object and channel chosen on the active page; warns and returns
   // false when the page's list has no selected line.
   bool chosenObject(hvx::IoObject &object, int &channel);

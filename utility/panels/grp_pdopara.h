@@ -21,6 +21,11 @@ class Grp_PDOPara : public QGroupBox {
   // side only. Every line carries its PDO's COB-ID.
   void showSide(int board, int node, hvx::PdoDirection side);
 
+ public slots:
+  void BBtn_SetTypeClick();
+  void BBtn_SetEventTimerClick();
+
+ private:
   QListWidget *List_TxType;
   QListWidget *List_EventTimer;
   QLineEdit *Edit_Type;
@@ -28,11 +33,6 @@ class Grp_PDOPara : public QGroupBox {
   QPushButton *BBtn_SetType;
   QPushButton *BBtn_SetEventTimer;
 
- public slots:
-  void BBtn_SetTypeClick();
-  void BBtn_SetEventTimerClick();
-
- private:
   hvx::Context ctx_;
 };
 

@@ -33,25 +33,6 @@ class Grp_RxData : public QGroupBox {
   // use leaves the lists empty.
   void showPdo(int board, int node, int slot);
 
-  QList<QLineEdit *> RxDataEdits;
-  QList<QLabel *> RxDataLabels;
-  // Last accepted text of the focused data-byte input (its hex filter).
-  QString RxDataLastText;
-
-  QLineEdit *Edit_RxDescribe;
-  QTabWidget *Pag_RxData;
-  QWidget *Pag_List;
-  QWidget *Pag_History;
-  QTableView *MsgView;
-  QTableView *HistoryView;
-  hvx::TextListModel *MsgModel;
-  hvx::TextListModel *HistoryModel;
-  QPushButton *BBtn_RxAdd;
-  QPushButton *BBtn_RxChange;
-  QPushButton *BBtn_RxDel;
-  QPushButton *BBtn_ClearRxList;
-  QPushButton *BBtn_RxSend;
-
  public slots:
   // The two halves of the hex filter shared by the eight inputs.
   void OnRxDataClick();
@@ -75,6 +56,25 @@ class Grp_RxData : public QGroupBox {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  QList<QLineEdit *> RxDataEdits;
+  QList<QLabel *> RxDataLabels;
+  // Last accepted text of the focused data-byte input (its hex filter).
+  QString RxDataLastText;
+
+  QLineEdit *Edit_RxDescribe;
+  QTabWidget *Pag_RxData;
+  QWidget *Pag_List;
+  QWidget *Pag_History;
+  QTableView *MsgView;
+  QTableView *HistoryView;
+  hvx::TextListModel *MsgModel;
+  hvx::TextListModel *HistoryModel;
+  QPushButton *BBtn_RxAdd;
+  QPushButton *BBtn_RxChange;
+  QPushButton *BBtn_RxDel;
+  QPushButton *BBtn_ClearRxList;
+  QPushButton *BBtn_RxSend;
+
   QLineEdit *focusedInput() const;
   QStringList inputTexts() const;
   void setInputTexts(const QStringList &texts);

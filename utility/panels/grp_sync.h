@@ -18,16 +18,16 @@ class Grp_SYNC : public QGroupBox {
   // Lists the board's distinct SYNC COB-IDs, single or cyclic.
   void showBoard(int board);
 
-  QListWidget *List_SYNCList;
-  QLineEdit *Edit_SYNC;
-  QPushButton *BBtn_SYNC;
-
  public slots:
   // Sends a SYNC on the selected line's COB-ID: once for period 0 (an
   // empty field becomes "0"), cyclically every N ms otherwise.
   void BBtn_SYNCClick();
 
  private:
+  QListWidget *List_SYNCList;
+  QLineEdit *Edit_SYNC;
+  QPushButton *BBtn_SYNC;
+
   hvx::Context ctx_;
 };
 

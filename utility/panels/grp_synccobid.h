@@ -17,14 +17,14 @@ class Grp_SYNCCobId : public QGroupBox {
   // Names the node whose SYNC COB-ID Change sets.
   void showNode(int node);
 
-  QLineEdit *Edit_NewSYNC;
-  QPushButton *BBtn_ChangeSYNC;
-
  public slots:
   // Gives the current node the typed SYNC COB-ID (hexadecimal).
   void BBtn_ChangeSYNCClick();
 
  private:
+  QLineEdit *Edit_NewSYNC;
+  QPushButton *BBtn_ChangeSYNC;
+
   hvx::Context ctx_;
 };
 

@@ -23,12 +23,6 @@ class Grp_TxData : public QGroupBox {
   // its COB-ID in the caption. A slot not in use leaves the list empty.
   void showPdo(int board, int node, int slot);
 
-  QLineEdit *CountEdit;  // "Message Cnt": line count of the shown list
-  QTableView *MsgView;
-  hvx::TextListModel *MsgModel;
-  QPushButton *BBtn_RtrSend;
-  QPushButton *BBtn_ClearTxData;
-
  public slots:
   // Requests the current transmit PDO by remote frame; the reply joins the
   // PDO's and the node's received messages.
@@ -37,6 +31,12 @@ class Grp_TxData : public QGroupBox {
   void BBtn_ClearTxDataClick();
 
  private:
+  QLineEdit *CountEdit;  // "Message Cnt": line count of the shown list
+  QTableView *MsgView;
+  hvx::TextListModel *MsgModel;
+  QPushButton *BBtn_RtrSend;
+  QPushButton *BBtn_ClearTxData;
+
   hvx::Context ctx_;
 };
 

@@ -35,21 +35,6 @@ class Grp_RxSDO : public QGroupBox {
   // Shows the node's request list under its caption.
   void showNode(int board, int node);
 
-  QLineEdit *Edit_Index;
-  QLineEdit *Edit_SubIndex;
-  QLineEdit *Edit_SDOLen;
-  QLineEdit *Edit_SDOData;
-  QLineEdit *Edit_SDODescribe;
-  QTableView *SdoView;  // the node's request list
-  hvx::TextListModel *SdoModel;
-  QPushButton *BBtn_SDOAdd;
-  QPushButton *BBtn_SDOChange;
-  QPushButton *BBtn_SDODel;
-  QPushButton *BBtn_ClearRxSDO;
-  QPushButton *BBtn_SDOSend;
-  // With a device description: the entry's name, type and access.
-  hvx::SdoEntryFields *EntryFields;
-
  public slots:
   // A click on a filtered field takes its text as the last accepted one.
   void OnSDOIndexClick();
@@ -76,6 +61,21 @@ class Grp_RxSDO : public QGroupBox {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  QLineEdit *Edit_Index;
+  QLineEdit *Edit_SubIndex;
+  QLineEdit *Edit_SDOLen;
+  QLineEdit *Edit_SDOData;
+  QLineEdit *Edit_SDODescribe;
+  QTableView *SdoView;  // the node's request list
+  hvx::TextListModel *SdoModel;
+  QPushButton *BBtn_SDOAdd;
+  QPushButton *BBtn_SDOChange;
+  QPushButton *BBtn_SDODel;
+  QPushButton *BBtn_ClearRxSDO;
+  QPushButton *BBtn_SDOSend;
+  // With a device description: the entry's name, type and access.
+  hvx::SdoEntryFields *EntryFields;
+
   hvx::sdo::Fields fields() const;
   void showFields(const hvx::sdo::Fields &fields);
   // The fields normalised and written back; no request when the data holds
@@ -100,16 +100,16 @@ class Grp_TxSDO : public QGroupBox {
   // Shows the node's response list under its caption.
   void showNode(int board, int node);
 
+ public slots:
+  void BBtn_ClearTxSDOClick();
+
+ private:
   QTableView *ResponseView;  // the node's response list
   hvx::TextListModel *ResponseModel;
   QPushButton *BBtn_ClearTxSDO;
   // Each response line's meaning, drawn beside it.
   hvx::SdoLineMeanings *Meanings;
 
- public slots:
-  void BBtn_ClearTxSDOClick();
-
- private:
   hvx::Context ctx_;
 };
 
@@ -120,7 +120,14 @@ class Pag_PDOSDO : public QTabWidget {
 
   // Shows the node's SDO lists (the active page stays as the user chose it).
   void showNode(int board, int node);
+  // The "PDO Communication (Hex)" page, where the main window places the
+  // node's message lists.
+  QWidget *pdoPage() const { return PdoPage; }
 
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
   QWidget *SdoPage;  // "SDO Communication (Hex)"
   QWidget *PdoPage;  // "PDO Communication (Hex)"
   Grp_RxSDO *RxSDO;
@@ -129,10 +136,6 @@ class Pag_PDOSDO : public QTabWidget {
   // (shortened to the room there; whole in its tooltip).
   QLabel *Lab_NodeName;
 
- protected:
-  void resizeEvent(QResizeEvent *event) override;
-
- private:
   void showNodeName();
 
   QString nodeName_;

@@ -106,6 +106,7 @@ void SdoEntryFields::pick(const QString &name) {
 
 SdoLineMeanings::SdoLineMeanings(QTableView *view, const Context &context)
     : QStyledItemDelegate(view), view_(view), ctx_(context) {
+  setObjectName(view->objectName() + QStringLiteral("_Meanings"));
   view->setItemDelegate(this);
   // Connected after the view's own fitting, so this widening comes last.
   QAbstractItemModel *model = view->model();

@@ -15,6 +15,7 @@
 #include "common/list_selection.h"
 #include "dialogs/dialogs.h"
 #include "e2e_support.h"
+#include "find_widget.h"
 #include "mainwindow/network_tree.h"
 
 using namespace hvx;
@@ -40,14 +41,14 @@ TEST(UtilityOnTheSoftwareBoard, BoardNodesSubtreesAndReceivedMessages) {
     EXPECT_EQ(table->board(5).Detected, 1);
     EXPECT_EQ(table->board(2).Detected, 1);
 
-    select(w.board->List_disBoard, QStringLiteral("Board 05"));
-    selectRow(w.board->List_Baudrate, 7);  // 1000 K bps
-    w.board->BBtn_AddBoard->click();
+    select(child<QListWidget>(w.board, "List_disBoard"), QStringLiteral("Board 05"));
+    selectRow(child<QListWidget>(w.board, "List_Baudrate"), 7);  // 1000 K bps
+    child<QPushButton>(w.board, "BBtn_AddBoard")->click();
     ASSERT_EQ(table->board(5).Active, 1) << dialogs.shown.join('\n').toStdString();
 
     for (int id : {1, 3}) {
-      select(w.node->List_disNode, QString::asprintf("Node %03d", id));
-      w.node->BBtn_AddNode->click();
+      select(child<QListWidget>(w.node, "List_disNode"), QString::asprintf("Node %03d", id));
+      child<QPushButton>(w.node, "BBtn_AddNode")->click();
     }
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
 
@@ -102,8 +103,8 @@ TEST(UtilityOnTheSoftwareBoard, BoardNodesSubtreesAndReceivedMessages) {
       pdoLines += pdo.MsgList ? pdo.MsgList->count() : 0;
     EXPECT_GE(pdoLines, 3);
 
-    select(w.board->List_enBoard, QStringLiteral("Board 05 -- 1000 K bps"));
-    w.board->BBtn_RemoveBoard->click();
+    select(child<QListWidget>(w.board, "List_enBoard"), QStringLiteral("Board 05 -- 1000 K bps"));
+    child<QPushButton>(w.board, "BBtn_RemoveBoard")->click();
     EXPECT_EQ(table->board(5).Active, 0) << dialogs.shown.join('\n').toStdString();
   }
   setDialogs(nullptr);

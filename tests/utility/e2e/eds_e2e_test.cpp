@@ -22,8 +22,10 @@
 #include "app/utility_windows.h"
 #include "commissioning/commissioning.h"
 #include "common/list_selection.h"
+#include "common/text_view.h"
 #include "e2e_support.h"
 #include "eds/description_library.h"
+#include "find_widget.h"
 #include "mainwindow/network_tree.h"
 #include "model/text_list.h"
 #include "model/text_list_model.h"
@@ -50,12 +52,12 @@ TEST(DeviceDescriptionsOnTheSoftwareBoard, FoundByIdentityNamedAndDecoded) {
   auto table = std::make_unique<NetworkTable>();
   {
     UtilityWindows w(*table);
-    select(w.board->List_disBoard, QStringLiteral("Board 05"));
-    selectRow(w.board->List_Baudrate, 7);
-    w.board->BBtn_AddBoard->click();
+    select(child<QListWidget>(w.board, "List_disBoard"), QStringLiteral("Board 05"));
+    selectRow(child<QListWidget>(w.board, "List_Baudrate"), 7);
+    child<QPushButton>(w.board, "BBtn_AddBoard")->click();
     ASSERT_EQ(table->board(5).Active, 1) << dialogs.shown.join('\n').toStdString();
-    select(w.node->List_disNode, QStringLiteral("Node 003"));
-    w.node->BBtn_AddNode->click();
+    select(child<QListWidget>(w.node, "List_disNode"), QStringLiteral("Node 003"));
+    child<QPushButton>(w.node, "BBtn_AddNode")->click();
     NetworkTree *tree = w.main->tree();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree->itemOf(TreeTarget::nodeItem(5, 3)); }, 5000));
     tree->selectItem(tree->itemOf(TreeTarget::nodeItem(5, 3)));
@@ -65,39 +67,40 @@ TEST(DeviceDescriptionsOnTheSoftwareBoard, FoundByIdentityNamedAndDecoded) {
     auto *rx = w.main->findChild<Grp_RxSDO *>();
     auto *tx = w.main->findChild<Grp_TxSDO *>();
     ASSERT_TRUE(rx && tx);
-    QLineEdit *name = rx->EntryFields->nameField;
+    auto *meanings = child<SdoLineMeanings>(tx, "List_SdoResponse_Meanings");
+    QLineEdit *name = child<QLineEdit>(rx, "Edit_SDOName");
     auto send = [&](const QString &index, const QString &len, const QString &data) {
-      rx->Edit_Index->setText(index);
-      rx->Edit_SubIndex->setText(QStringLiteral("00"));
-      rx->Edit_SDOLen->setText(len);
-      rx->Edit_SDOData->setText(data);
-      QTest::mouseClick(rx->BBtn_SDOSend, Qt::LeftButton);
+      child<QLineEdit>(rx, "Edit_Index")->setText(index);
+      child<QLineEdit>(rx, "Edit_SubIndex")->setText(QStringLiteral("00"));
+      child<QLineEdit>(rx, "Edit_SDOLen")->setText(len);
+      child<QLineEdit>(rx, "Edit_SDOData")->setText(data);
+      QTest::mouseClick(child<QPushButton>(rx, "BBtn_SDOSend"), Qt::LeftButton);
       QTest::qWait(100);  // appended lines reach the view in batches
-      const int last = tx->ResponseModel->rowCount() - 1;
+      const int last = lineModel(child<QTableView>(tx, "List_SdoResponse"))->rowCount() - 1;
       return std::make_pair(table->node(5, 3).SdoResponseList->lines().last(),
-                            tx->Meanings->textFor(last));
+                            meanings->textFor(last));
     };
 
     // Typing the index reads the identity: the default network's mixed device.
-    rx->Edit_Index->setText(QStringLiteral("1008"));
-    rx->Edit_SubIndex->setText(QStringLiteral("00"));
+    child<QLineEdit>(rx, "Edit_Index")->setText(QStringLiteral("1008"));
+    child<QLineEdit>(rx, "Edit_SubIndex")->setText(QStringLiteral("00"));
     EXPECT_EQ(name->text(), QStringLiteral("Manufacturer device name"));
-    EXPECT_EQ(rx->EntryFields->typeLabel->text(), QStringLiteral("VISIBLE_STRING ro"));
+    EXPECT_EQ(child<QLabel>(rx, "Lbl_SDOType")->text(), QStringLiteral("VISIBLE_STRING ro"));
 
     // The stored line is the plain response; its meaning is drawn beside it.
     const auto [deviceName, deviceMeaning] = send(QStringLiteral("1008"), QString(), QString());
     EXPECT_EQ(deviceName,
               QStringLiteral("0000001  1008  00  0D - 48 56 58 20 4D 69 78 65 64 20 49 2F 4F"));
     EXPECT_EQ(deviceMeaning, QStringLiteral("VISIBLE_STRING \"HVX Mixed I/O\""));
-    EXPECT_EQ(tx->Meanings->textFor(0), QStringLiteral("Manufacturer device name"));
+    EXPECT_EQ(meanings->textFor(0), QStringLiteral("Manufacturer device name"));
 
     // A name picked fills Index and SubIndex.
     name->setFocus();
     name->setText(QStringLiteral("producer heartbeat time"));
     QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_EQ(rx->Edit_Index->text(), QStringLiteral("1017"));
-    EXPECT_EQ(rx->Edit_SubIndex->text(), QStringLiteral("00"));
-    rx->Edit_Index->setFocus();
+    EXPECT_EQ(child<QLineEdit>(rx, "Edit_Index")->text(), QStringLiteral("1017"));
+    EXPECT_EQ(child<QLineEdit>(rx, "Edit_SubIndex")->text(), QStringLiteral("00"));
+    child<QLineEdit>(rx, "Edit_Index")->setFocus();
 
     EXPECT_EQ(send(QStringLiteral("1017"), QStringLiteral("02"), QStringLiteral("E8 03")),
               std::make_pair(QStringLiteral("0000002  1017  00  08 - 60 17 10 00 00 00 00 00"),
@@ -114,9 +117,10 @@ TEST(DeviceDescriptionsOnTheSoftwareBoard, FoundByIdentityNamedAndDecoded) {
     QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
     EXPECT_TRUE(w.main->grab().save(QStringLiteral(HVX_SCREENSHOT_DIR "/sdo_page_eds.png")));
     // Scrolled to the right: the meanings beside the lines.
-    tx->ResponseView->scrollToTop();
-    tx->ResponseView->horizontalScrollBar()->setValue(
-        tx->ResponseView->horizontalScrollBar()->maximum() / 2);
+    child<QTableView>(tx, "List_SdoResponse")->scrollToTop();
+    child<QTableView>(tx, "List_SdoResponse")
+        ->horizontalScrollBar()
+        ->setValue(child<QTableView>(tx, "List_SdoResponse")->horizontalScrollBar()->maximum() / 2);
     EXPECT_TRUE(
         w.main->grab().save(QStringLiteral(HVX_SCREENSHOT_DIR "/sdo_page_eds_meanings.png")));
 #endif
@@ -138,10 +142,10 @@ TEST(DeviceDescriptionsOnTheSoftwareBoard, FoundByIdentityNamedAndDecoded) {
                              "description' is neither a [section] nor a key=value line"));
     dialogs.nextFile = kSample;
     assign->trigger();
-    rx->Edit_Index->setText(QStringLiteral("1008"));
-    EXPECT_EQ(rx->EntryFields->typeLabel->text(), QStringLiteral("VISIBLE_STRING const"));
-    rx->Edit_Index->setText(QStringLiteral("2100"));
-    rx->Edit_SubIndex->setText(QStringLiteral("02"));
+    child<QLineEdit>(rx, "Edit_Index")->setText(QStringLiteral("1008"));
+    EXPECT_EQ(child<QLabel>(rx, "Lbl_SDOType")->text(), QStringLiteral("VISIBLE_STRING const"));
+    child<QLineEdit>(rx, "Edit_Index")->setText(QStringLiteral("2100"));
+    child<QLineEdit>(rx, "Edit_SubIndex")->setText(QStringLiteral("02"));
     EXPECT_EQ(name->text(), QStringLiteral("Offsets: Offset channel B"));
     EXPECT_EQ(dialogs.shown.size(), 1);
   }

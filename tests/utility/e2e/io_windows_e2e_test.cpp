@@ -20,6 +20,7 @@
 #include "commissioning/node_operations.h"
 #include "dialogs/dialogs.h"
 #include "dido/lamp.h"
+#include "find_widget.h"
 #include "io_window_steps.h"
 
 using namespace hvx;
@@ -101,7 +102,7 @@ class IoWindowsOnTheSoftwareBoard : public ::testing::Test {
   std::array<std::uint8_t, 2> inputLamps() {
     std::array<std::uint8_t, 2> groups{};
     for (int i = 0; i < 16; ++i) {
-      if (control<Lamp>(w_->dido.get(), QString::asprintf("Shape_DI%d", i))->lit())
+      if (child<Lamp>(w_->dido.get(), QString::asprintf("Shape_DI%d", i))->lit())
         groups[i / 8] |= static_cast<std::uint8_t>(1 << (i % 8));
     }
     return groups;
@@ -123,7 +124,7 @@ class IoWindowsOnTheSoftwareBoard : public ::testing::Test {
 
 TEST_F(IoWindowsOnTheSoftwareBoard, LampsShowAndSwitchTheDigitalNodesIo) {
   TSub_DIDO *dido = w_->dido.get();
-  choose(dido->Chooser, kBoard, kDigital);
+  choose(dido, kBoard, kDigital);
   // Show until the inputs did not step while it read them.
   bool shown = false;
   for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
@@ -132,11 +133,11 @@ TEST_F(IoWindowsOnTheSoftwareBoard, LampsShowAndSwitchTheDigitalNodesIo) {
     shown = before == slaveInputs() && inputLamps() == before;
   }
   ASSERT_TRUE(shown);
-  EXPECT_FALSE(control<Lamp>(dido, QStringLiteral("Shape_DO15"))->isHidden());
-  EXPECT_TRUE(control<Lamp>(dido, QStringLiteral("Shape_DO16"))->isHidden());
+  EXPECT_FALSE(child<Lamp>(dido, QStringLiteral("Shape_DO15"))->isHidden());
+  EXPECT_TRUE(child<Lamp>(dido, QStringLiteral("Shape_DO16"))->isHidden());
 
   // Lamp 11 is bit 3 of output group 2.
-  Lamp *lamp = control<Lamp>(dido, QStringLiteral("Shape_DO11"));
+  Lamp *lamp = child<Lamp>(dido, QStringLiteral("Shape_DO11"));
   const std::uint32_t before = sdoValue(kDigital, 0x6200, 2);
   EXPECT_EQ(lamp->lit(), (before & 0x08) != 0);
   dido->show();
@@ -146,7 +147,7 @@ TEST_F(IoWindowsOnTheSoftwareBoard, LampsShowAndSwitchTheDigitalNodesIo) {
 
   // The refresh timer follows the walking input bits.
   const auto atShow = inputLamps();
-  control<QLineEdit>(dido, QStringLiteral("Edit_DIRefreshTime"))->setText(QStringLiteral("100"));
+  child<QLineEdit>(dido, QStringLiteral("Edit_DIRefreshTime"))->setText(QStringLiteral("100"));
   press(dido, "BBtn_SetDITime");
   EXPECT_TRUE(waitFor([&] { return inputLamps() != atShow && inputLampsFollowTheSlave(); }, 10));
   save(dido, "io_dido_digital_node.png");
@@ -155,25 +156,25 @@ TEST_F(IoWindowsOnTheSoftwareBoard, LampsShowAndSwitchTheDigitalNodesIo) {
 TEST_F(IoWindowsOnTheSoftwareBoard, SlidersSetAndFollowTheAnalogueNodesIo) {
   TSub_AIAO *aiao = w_->aiao.get();
   activateWindow(aiao);
-  choose(aiao->Chooser, kBoard, kAnalogue);
+  choose(aiao, kBoard, kAnalogue);
   press(aiao, "BBtn_ShowAIAO");
-  EXPECT_FALSE(control<QSlider>(aiao, QStringLiteral("Bar_AO01"))->isHidden());
-  EXPECT_TRUE(control<QSlider>(aiao, QStringLiteral("Bar_AO02"))->isHidden());
-  EXPECT_FALSE(control<QSlider>(aiao, QStringLiteral("Bar_AI03"))->isHidden());
+  EXPECT_FALSE(child<QSlider>(aiao, QStringLiteral("Bar_AO01"))->isHidden());
+  EXPECT_TRUE(child<QSlider>(aiao, QStringLiteral("Bar_AO02"))->isHidden());
+  EXPECT_FALSE(child<QSlider>(aiao, QStringLiteral("Bar_AI03"))->isHidden());
 
   // An output set by Enter is what the slave's 0x6411 holds.
-  QLineEdit *field = control<QLineEdit>(aiao, QStringLiteral("Edit_AO01"));
+  QLineEdit *field = child<QLineEdit>(aiao, QStringLiteral("Edit_AO01"));
   QTest::mouseClick(field, Qt::LeftButton);
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("1a2b"));
   QTest::keyClick(field, Qt::Key_Return);
   EXPECT_EQ(sdoValue(kAnalogue, 0x6411, 2), 0x1A2Bu);
-  EXPECT_EQ(control<QSlider>(aiao, QStringLiteral("Bar_AO01"))->value(), 0x1A2B);
+  EXPECT_EQ(child<QSlider>(aiao, QStringLiteral("Bar_AO01"))->value(), 0x1A2B);
 
   // The input sliders follow the slave's ramps.
-  QSlider *input = control<QSlider>(aiao, QStringLiteral("Bar_AI00"));
+  QSlider *input = child<QSlider>(aiao, QStringLiteral("Bar_AI00"));
   const int atShow = input->value();
-  control<QLineEdit>(aiao, QStringLiteral("Edit_AIRefreshTime"))->setText(QStringLiteral("100"));
+  child<QLineEdit>(aiao, QStringLiteral("Edit_AIRefreshTime"))->setText(QStringLiteral("100"));
   press(aiao, "BBtn_SetAITime");
   EXPECT_TRUE(waitFor(
       [&] {

@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidgetItem>
+#include <QWidget>
 #include <QtTest/QTest>
 #include <cstdio>
 
@@ -20,6 +23,7 @@
 #include "app/utility_windows.h"
 #include "common/emcy_view.h"
 #include "e2e_support.h"
+#include "find_widget.h"
 #include "mainwindow/hvx_utility.h"
 #include "mainwindow/network_tree.h"
 #include "model/line_view.h"
@@ -70,18 +74,19 @@ class MessagesOnTheSoftwareBoard : public ::testing::Test {
     setDialogs(&dialogs);
     w = std::make_unique<UtilityWindows>(*table);
     w->main->show();
-    select(w->board->List_disBoard, QStringLiteral("Board 05"));
-    selectRow(w->board->List_Baudrate, 7);
-    w->board->BBtn_AddBoard->click();
+    select(child<QListWidget>(w->board, "List_disBoard"), QStringLiteral("Board 05"));
+    selectRow(child<QListWidget>(w->board, "List_Baudrate"), 7);
+    child<QPushButton>(w->board, "BBtn_AddBoard")->click();
     ASSERT_EQ(table->board(kBoard).Active, 1) << shown();
-    select(w->node->List_disNode, QStringLiteral("Node 001"));
-    w->node->BBtn_AddNode->click();
+    select(child<QListWidget>(w->node, "List_disNode"), QStringLiteral("Node 001"));
+    child<QPushButton>(w->node, "BBtn_AddNode")->click();
     ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
   }
   void TearDown() override {
     if (table->board(kBoard).Active) {
-      select(w->board->List_enBoard, QStringLiteral("Board 05 -- 1000 K bps"));
-      w->board->BBtn_RemoveBoard->click();
+      select(child<QListWidget>(w->board, "List_enBoard"),
+             QStringLiteral("Board 05 -- 1000 K bps"));
+      child<QPushButton>(w->board, "BBtn_RemoveBoard")->click();
     }
     w.reset();
     setDialogs(nullptr);
@@ -102,13 +107,13 @@ class MessagesOnTheSoftwareBoard : public ::testing::Test {
   void clickEmcy() { click({TreeLevel::Emcy, kBoard, kNode, kNoPdoSlot}); }
   void sendSync(const QString &period) {
     clickSync();
-    QListWidget *list = w->main->SYNC->List_SYNCList;
+    QListWidget *list = child<QListWidget>(w->main, "List_SYNCList");
     const auto found =
         list->findItems(QStringLiteral("SYNC Cob ID: 0x080 -- "), Qt::MatchStartsWith);
     ASSERT_EQ(found.size(), 1);
     selectRow(list, list->row(found.first()));
-    w->main->SYNC->Edit_SYNC->setText(period);
-    QTest::mouseClick(w->main->SYNC->BBtn_SYNC, Qt::LeftButton);
+    child<QLineEdit>(w->main, "Edit_SYNC")->setText(period);
+    QTest::mouseClick(child<QPushButton>(w->main, "BBtn_SYNC"), Qt::LeftButton);
   }
 
   NoDialogs dialogs;
@@ -128,14 +133,16 @@ TEST_F(MessagesOnTheSoftwareBoard, SyncEmcyPdoAndRemoteRequest) {
   QTest::qWait(300);
   sendSync("100");
   ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
-  EXPECT_EQ(w->main->SYNC->List_SYNCList->item(0)->text(), "SYNC Cob ID: 0x080 -- Cyclic: 100 ms");
+  EXPECT_EQ(child<QListWidget>(w->main, "List_SYNCList")->item(0)->text(),
+            "SYNC Cob ID: 0x080 -- Cyclic: 100 ms");
   const int before = received.count();
   ASSERT_TRUE(waitFor([&] { return received.count() >= before + 10; }, 20));
   QTest::qWait(2000);
   std::printf("[ figures  ] cyclic SYNC of 100 ms: %d PDO lines in the 2 s after the first 10\n",
               received.count() - before - 10);
   sendSync("0");
-  EXPECT_EQ(w->main->SYNC->List_SYNCList->item(0)->text(), "SYNC Cob ID: 0x080 -- Single");
+  EXPECT_EQ(child<QListWidget>(w->main, "List_SYNCList")->item(0)->text(),
+            "SYNC Cob ID: 0x080 -- Single");
   QTest::qWait(500);  // frames already on their way
   const int stopped = received.count();
   QTest::qWait(1000);
@@ -147,13 +154,13 @@ TEST_F(MessagesOnTheSoftwareBoard, SyncEmcyPdoAndRemoteRequest) {
   for (int attempt = 0; attempt < 5 && !matched; ++attempt) {
     click(TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Tx, tx));
     const std::uint32_t first = sdoRead(0x6000, 1) | sdoRead(0x6000, 2) << 8;
-    QTest::mouseClick(w->main->TxData->BBtn_RtrSend, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w->main, "BBtn_RtrSend"), Qt::LeftButton);
     const std::uint32_t second = sdoRead(0x6000, 1) | sdoRead(0x6000, 2) << 8;
     if (first != second) continue;
     const QString line = received.at(received.count() - 1);
     EXPECT_TRUE(line.endsWith(QString::asprintf("  --  %02X   %02X   ", first & 0xFF, first >> 8)))
         << line.toStdString();
-    EXPECT_EQ(w->main->TxData->CountEdit->text(), QString::number(received.count()));
+    EXPECT_EQ(child<QLineEdit>(w->main, "CountEdit")->text(), QString::number(received.count()));
     matched = true;
   }
   EXPECT_TRUE(matched);
@@ -164,14 +171,14 @@ TEST_F(MessagesOnTheSoftwareBoard, SyncEmcyPdoAndRemoteRequest) {
   triggerEmcy(0x1000);
   ASSERT_TRUE(waitFor([&] { return node().EmcyCount >= 1; }, 10));
   clickEmcy();
-  const QString emcy = w->main->NodeEMCY->List_EMCYMsg->item(0)->text();
+  const QString emcy = child<QListWidget>(w->main, "List_EMCYMsg")->item(0)->text();
   EXPECT_TRUE(emcy.startsWith("081 -- 00 10 ")) << emcy.toStdString();
   EXPECT_TRUE(emcy.contains(" -- " + today + " ")) << emcy.toStdString();
   EXPECT_TRUE(table->board(kBoard).EmcyList->lines().contains(emcy));
 
   // A new EMCY COB-ID: read back from the node, and the next EMCY uses it.
-  w->main->NodeEMCY->Edit_NewEMCY->setText("A1");
-  QTest::mouseClick(w->main->NodeEMCY->BBtn_ChangeEMCY, Qt::LeftButton);
+  child<QLineEdit>(w->main, "Edit_NewEMCY")->setText("A1");
+  QTest::mouseClick(child<QPushButton>(w->main, "BBtn_ChangeEMCY"), Qt::LeftButton);
   ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
   EXPECT_EQ(sdoRead(0x1014, 0) & 0x7FF, 0xA1u);
   triggerEmcy(0x2310);
@@ -181,31 +188,32 @@ TEST_F(MessagesOnTheSoftwareBoard, SyncEmcyPdoAndRemoteRequest) {
 
   // A receive PDO sent from the panel sets the outputs.
   click(TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Rx, rx));
-  Grp_RxData *panel = w->main->RxData;
+  Grp_RxData *panel = child<Grp_RxData>(w->main, "Grp_RxData");
   ASSERT_EQ(node().RxPdo[rx].DataLength, 2);
-  panel->RxDataEdits[0]->setText("5A");
-  panel->RxDataEdits[1]->setText("A5");
-  panel->Edit_RxDescribe->setText("pattern");
-  QTest::mouseClick(panel->BBtn_RxAdd, Qt::LeftButton);
-  QTest::mouseClick(panel->BBtn_RxSend, Qt::LeftButton);
+  child<QLineEdit>(panel, "Edit_RxD0")->setText("5A");
+  child<QLineEdit>(panel, "Edit_RxD1")->setText("A5");
+  child<QLineEdit>(panel, "Edit_RxDescribe")->setText("pattern");
+  QTest::mouseClick(child<QPushButton>(panel, "BBtn_RxAdd"), Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(panel, "BBtn_RxSend"), Qt::LeftButton);
   ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
   ASSERT_TRUE(waitFor([&] { return sdoRead(0x6200, 1) == 0x5A; }, 5));
   EXPECT_EQ(sdoRead(0x6200, 2), 0xA5u);
 
   // The panels with what the board delivered.
-  panel->RxDataEdits[0]->setText("01");
-  panel->RxDataEdits[1]->setText("FF");
-  panel->Edit_RxDescribe->setText("all on");
-  QTest::mouseClick(panel->BBtn_RxAdd, Qt::LeftButton);
-  QTest::mouseClick(panel->BBtn_RxSend, Qt::LeftButton);
+  child<QLineEdit>(panel, "Edit_RxD0")->setText("01");
+  child<QLineEdit>(panel, "Edit_RxD1")->setText("FF");
+  child<QLineEdit>(panel, "Edit_RxDescribe")->setText("all on");
+  QTest::mouseClick(child<QPushButton>(panel, "BBtn_RxAdd"), Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(panel, "BBtn_RxSend"), Qt::LeftButton);
   save(w->main.get(), "msg_01_receive_pdo");
-  panel->Pag_RxData->setCurrentWidget(panel->Pag_History);
+  child<QTabWidget>(panel, "Pag_RxData")->setCurrentWidget(child<QWidget>(panel, "Pag_History"));
   save(w->main.get(), "msg_02_receive_pdo_history");
   click(TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Tx, tx));
   save(w->main.get(), "msg_03_transmit_pdo");
   click({TreeLevel::RxFolder, kBoard, kNode, kNoPdoSlot});
   save(w->main.get(), "msg_04_node_rx_list");
-  w->main->NodeRx->Pag_NodeRxData->setCurrentWidget(w->main->NodeRx->Pag_NodeRxHistory);
+  child<QTabWidget>(w->main, "Pag_NodeRxData")
+      ->setCurrentWidget(child<QWidget>(w->main, "Pag_NodeRxHistory"));
   save(w->main.get(), "msg_05_node_rx_history");
   click({TreeLevel::TxFolder, kBoard, kNode, kNoPdoSlot});
   save(w->main.get(), "msg_06_node_tx_list");
@@ -236,7 +244,7 @@ TEST_F(MessagesOnTheSoftwareBoard, EmcyPanelsShowWhatTheLinesMean) {
   ASSERT_TRUE(failed) << NetworkTable::emcyTexts(node()).join('\n').toStdString();
 
   clickEmcy();
-  QListWidget *nodeList = w->main->NodeEMCY->List_EMCYMsg;
+  QListWidget *nodeList = child<QListWidget>(w->main, "List_EMCYMsg");
   ASSERT_EQ(nodeList->count(), 2);
   EXPECT_TRUE(nodeList->item(0)->text().contains(" -- 10 42 09 "))
       << nodeList->item(0)->text().toStdString();
@@ -255,8 +263,8 @@ TEST_F(MessagesOnTheSoftwareBoard, EmcyPanelsShowWhatTheLinesMean) {
   for (const auto &line : shown) {
     EXPECT_EQ(EmcyLineDelegate::meaningOf(nodeList->model()->index(line.row, 0)), line.meaning);
     selectRow(nodeList, line.row);
-    EXPECT_TRUE(w->main->NodeEMCY->Lab_NodeEMCYDetail->text().startsWith(line.detail))
-        << w->main->NodeEMCY->Lab_NodeEMCYDetail->text().toStdString();
+    EXPECT_TRUE(child<QLabel>(w->main, "Lab_NodeEMCYDetail")->text().startsWith(line.detail))
+        << child<QLabel>(w->main, "Lab_NodeEMCYDetail")->text().toStdString();
   }
 
   // The board's list follows its last line: the guarding failure.
@@ -264,8 +272,8 @@ TEST_F(MessagesOnTheSoftwareBoard, EmcyPanelsShowWhatTheLinesMean) {
   ASSERT_TRUE(waitFor([&] { return boardList->model()->rowCount() == 2; }, 2));
   EXPECT_EQ(EmcyLineDelegate::meaningOf(boardList->model()->index(1, 0)),
             "Life guard or heartbeat error");
-  EXPECT_TRUE(w->main->EMCY->Lab_EMCYDetail->text().startsWith(shown[1].detail))
-      << w->main->EMCY->Lab_EMCYDetail->text().toStdString();
+  EXPECT_TRUE(child<QLabel>(w->main, "Lab_EMCYDetail")->text().startsWith(shown[1].detail))
+      << child<QLabel>(w->main, "Lab_EMCYDetail")->text().toStdString();
   selectRow(nodeList, 0);
   save(w->main.get(), "emcy_decoded");
   // Scrolled right: the meanings beside the lines.

@@ -21,6 +21,7 @@
 #include "app/utility_windows.h"
 #include "common/list_selection.h"
 #include "dialogs/dialogs.h"
+#include "find_widget.h"
 #include "mainwindow/network_tree.h"
 #include "panels/grp_nodepara.h"
 #include "panels/grp_pdocobid.h"
@@ -110,42 +111,44 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
       tree->selectItem(item);
       w.main->OnTreeClick();
     };
-    select(w.board->List_disBoard, QStringLiteral("Board 05"));
-    selectRow(w.board->List_Baudrate, 7);  // 1000 K bps
-    w.board->BBtn_AddBoard->click();
-    select(w.node->List_disNode, QStringLiteral("Node 003"));
-    w.node->BBtn_AddNode->click();
+    select(child<QListWidget>(w.board, "List_disBoard"), QStringLiteral("Board 05"));
+    selectRow(child<QListWidget>(w.board, "List_Baudrate"), 7);  // 1000 K bps
+    child<QPushButton>(w.board, "BBtn_AddBoard")->click();
+    select(child<QListWidget>(w.node, "List_disNode"), QStringLiteral("Node 003"));
+    child<QPushButton>(w.node, "BBtn_AddNode")->click();
     ASSERT_EQ(table->node(kBoard, kNode).Present, 1) << dialogs.shown.join('\n').toStdString();
 
     // Guarding 500 ms: the slave holds guard time 500 and life-time factor 3.
     click(TreeTarget::boardItem(kBoard));
-    Grp_NodePara *para = w.main->NodePara;
-    select(para->List_GuardNode, QStringLiteral("    Node 003"));
-    para->Edit_GuardTime->setText(QStringLiteral("500"));
-    QTest::mouseClick(para->BBtn_SetGuard, Qt::LeftButton);
-    EXPECT_EQ(lines(para->List_Guarding), QStringList{"Node 003 - 00500 ms"});
+    Grp_NodePara *para = child<Grp_NodePara>(w.main, "Grp_NodePara");
+    select(child<QListWidget>(para, "List_GuardNode"), QStringLiteral("    Node 003"));
+    child<QLineEdit>(para, "Edit_GuardTime")->setText(QStringLiteral("500"));
+    QTest::mouseClick(child<QPushButton>(para, "BBtn_SetGuard"), Qt::LeftButton);
+    EXPECT_EQ(lines(child<QListWidget>(para, "List_Guarding")), QStringList{"Node 003 - 00500 ms"});
     EXPECT_EQ(slaveValue(0x100C, 0), 500u);
     EXPECT_EQ(slaveValue(0x100D, 0), 3u);
 
     // Stop, then operational again for the PDOs below.
-    select(para->List_StatusNode, QStringLiteral("    Node 003"));
-    para->Combo_Status->setCurrentIndex(2);
-    QTest::mouseClick(para->BBtn_SetStatus, Qt::LeftButton);
-    EXPECT_EQ(lines(para->List_Status), QStringList{"Node 003 - Stop Status"});
+    select(child<QListWidget>(para, "List_StatusNode"), QStringLiteral("    Node 003"));
+    child<QComboBox>(para, "Combo_Status")->setCurrentIndex(2);
+    QTest::mouseClick(child<QPushButton>(para, "BBtn_SetStatus"), Qt::LeftButton);
+    EXPECT_EQ(lines(child<QListWidget>(para, "List_Status")),
+              QStringList{"Node 003 - Stop Status"});
     std::uint8_t state = 0;
     ASSERT_EQ(HALVEX_NMTGetState(kBoard, kNode, &state), 0);
     EXPECT_EQ(state, 4);
-    para->Combo_Status->setCurrentIndex(0);
-    para->BBtn_SetStatus->click();
-    EXPECT_EQ(lines(para->List_Status), QStringList{"Node 003 - Operational"});
+    child<QComboBox>(para, "Combo_Status")->setCurrentIndex(0);
+    child<QPushButton>(para, "BBtn_SetStatus")->click();
+    EXPECT_EQ(lines(child<QListWidget>(para, "List_Status")),
+              QStringList{"Node 003 - Operational"});
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     save(para, QStringLiteral("panel_guarding_and_state"));
 
     // New transmit PDO 0x190.
     click(TreeTarget{TreeLevel::TxFolder, kBoard, kNode, kNoPdoSlot});
-    Grp_PDOCobId *cobIds = w.main->PDOCobId;
-    cobIds->Edit_NewPDO->setText(QStringLiteral("190"));
-    QTest::mouseClick(cobIds->BBtn_NewPDO, Qt::LeftButton);
+    Grp_PDOCobId *cobIds = child<Grp_PDOCobId>(w.main, "Grp_PDOCobId");
+    child<QLineEdit>(cobIds, "Edit_NewPDO")->setText(QStringLiteral("190"));
+    QTest::mouseClick(child<QPushButton>(cobIds, "BBtn_NewPDO"), Qt::LeftButton);
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     const NodeRecord &node = table->node(kBoard, kNode);
     const int slot = NetworkTable::pdoSlotByCobId(node, PdoDirection::Tx, 0x190);
@@ -158,15 +161,15 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
     ASSERT_NE(comm, 0);
 
     // DI 01 and AI 02: the slave sends 3-byte PDOs 0x190 that arrive in its list.
-    Grp_PDOMap *map = w.main->PDOMapIn;
-    map->Pag_Objects->setCurrentIndex(0);
-    select(map->List_Group, QStringLiteral("DI 01"));
-    QTest::mouseClick(map->BBtn_Add, Qt::LeftButton);
-    map->Pag_Objects->setCurrentIndex(1);
-    select(map->List_Analogue, QStringLiteral("AI 02"));
-    map->BBtn_Add->click();
+    Grp_PDOMap *map = child<Grp_PDOMap>(w.main, "Grp_PDOMapIn");
+    child<QTabWidget>(map, "Pag_In")->setCurrentIndex(0);
+    select(child<QListWidget>(map, "List_DI"), QStringLiteral("DI 01"));
+    QTest::mouseClick(child<QPushButton>(map, "BBtn_AddIn"), Qt::LeftButton);
+    child<QTabWidget>(map, "Pag_In")->setCurrentIndex(1);
+    select(child<QListWidget>(map, "List_AI"), QStringLiteral("AI 02"));
+    child<QPushButton>(map, "BBtn_AddIn")->click();
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
-    EXPECT_EQ(lines(map->List_Mapping),
+    EXPECT_EQ(lines(child<QListWidget>(map, "List_InMapping")),
               (QStringList{"Data 0: DI 01", "Data 1: AI_L 02", "Data 2: AI_H 02"}));
     EXPECT_EQ(slaveValue(static_cast<std::uint16_t>(comm + 0x200), 0), 2u);
     EXPECT_EQ(slaveValue(static_cast<std::uint16_t>(comm + 0x200), 2), 0x64010210u);
@@ -179,35 +182,35 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
         waitFor([&] { return pdo.MsgList && pdo.MsgList->lines().indexOf(threeBytes) >= 0; }, 10));
     EXPECT_TRUE(threeBytes.match(pdo.MsgList->lines().last()).hasMatch())
         << pdo.MsgList->lines().last().toStdString();
-    save(w.main->PDOCobId, QStringLiteral("panel_pdo_cob_ids"));
+    save(child<Grp_PDOCobId>(w.main, "Grp_PDOCobId"), QStringLiteral("panel_pdo_cob_ids"));
     save(map, QStringLiteral("panel_pdo_mapping_in"));
 
     // Re-addressed to 0x191.
-    cobIds->Edit_NewPDO->setText(QStringLiteral("191"));
-    QTest::mouseClick(cobIds->BBtn_ChangePDO, Qt::LeftButton);
+    child<QLineEdit>(cobIds, "Edit_NewPDO")->setText(QStringLiteral("191"));
+    QTest::mouseClick(child<QPushButton>(cobIds, "BBtn_ChangePDO"), Qt::LeftButton);
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     EXPECT_EQ(tree->itemOf(pdoTarget)->text(0), "0x191");
     EXPECT_EQ(slaveValue(comm, 1), 0x191u);
 
     // Transmission type 1, then event timer 250, read back from the slave.
     click(TreeTarget{TreeLevel::TxFolder, kBoard, kNode, kNoPdoSlot});
-    Grp_PDOPara *params = w.main->PDOPara;
-    select(params->List_TxType, QStringLiteral("0x191 -- FF"));
-    params->Edit_Type->setText(QStringLiteral("1"));
-    QTest::mouseClick(params->BBtn_SetType, Qt::LeftButton);
+    Grp_PDOPara *params = child<Grp_PDOPara>(w.main, "Grp_PDOPara");
+    select(child<QListWidget>(params, "List_TxType"), QStringLiteral("0x191 -- FF"));
+    child<QLineEdit>(params, "Edit_Type")->setText(QStringLiteral("1"));
+    QTest::mouseClick(child<QPushButton>(params, "BBtn_SetType"), Qt::LeftButton);
     EXPECT_EQ(slaveValue(comm, 2), 1u);
-    select(params->List_EventTimer, QStringLiteral("0x191 -- 0 ms"));
-    params->Edit_Timer->setText(QStringLiteral("250"));
-    QTest::mouseClick(params->BBtn_SetEventTimer, Qt::LeftButton);
+    select(child<QListWidget>(params, "List_EventTimer"), QStringLiteral("0x191 -- 0 ms"));
+    child<QLineEdit>(params, "Edit_Timer")->setText(QStringLiteral("250"));
+    QTest::mouseClick(child<QPushButton>(params, "BBtn_SetEventTimer"), Qt::LeftButton);
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     EXPECT_EQ(slaveValue(comm, 5), 250u);
-    EXPECT_TRUE(lines(params->List_TxType).contains("0x191 -- FF"));
-    EXPECT_TRUE(lines(params->List_EventTimer).contains("0x191 -- 250 ms"));
+    EXPECT_TRUE(lines(child<QListWidget>(params, "List_TxType")).contains("0x191 -- FF"));
+    EXPECT_TRUE(lines(child<QListWidget>(params, "List_EventTimer")).contains("0x191 -- 250 ms"));
     save(params, QStringLiteral("panel_pdo_parameters"));
 
     // A COB-ID CiA 301 keeps for error control: every way is refused by the slave.
-    cobIds->Edit_NewPDO->setText(QStringLiteral("701"));
-    cobIds->BBtn_NewPDO->click();
+    child<QLineEdit>(cobIds, "Edit_NewPDO")->setText(QStringLiteral("701"));
+    child<QPushButton>(cobIds, "BBtn_NewPDO")->click();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].startsWith("Error: Dynamic PDO Cob Id failure, error = "))
         << dialogs.shown[0].toStdString();
@@ -216,11 +219,11 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
 
     // The receive side's mapping panel, with the node's outputs.
     click(TreeTarget::pdoItem(kBoard, kNode, PdoDirection::Rx, 0));
-    save(w.main->PDOMapOut, QStringLiteral("panel_pdo_mapping_out"));
+    save(child<Grp_PDOMap>(w.main, "Grp_PDOMapOut"), QStringLiteral("panel_pdo_mapping_out"));
 
     // Removed: the slave's PDO is invalid again.
     click(pdoTarget);
-    QTest::mouseClick(cobIds->BBtn_RemovePDO, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(cobIds, "BBtn_RemovePDO"), Qt::LeftButton);
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     EXPECT_EQ(tree->itemOf(pdoTarget), nullptr);
     EXPECT_FALSE(node.TxPdo[slot].used());

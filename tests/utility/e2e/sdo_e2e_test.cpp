@@ -20,6 +20,7 @@
 #include "app/utility_windows.h"
 #include "common/list_selection.h"
 #include "dialogs/dialogs.h"
+#include "find_widget.h"
 #include "free_port.h"
 #include "mainwindow/network_tree.h"
 #include "panels/pag_pdosdo.h"
@@ -75,12 +76,12 @@ TEST(SdoPageOnTheSoftwareBoard, ReadWriteHeartbeatAndAbort) {
   auto table = std::make_unique<NetworkTable>();
   {
     UtilityWindows w(*table);
-    select(w.board->List_disBoard, QStringLiteral("Board 05"));
-    selectRow(w.board->List_Baudrate, 7);
-    w.board->BBtn_AddBoard->click();
+    select(child<QListWidget>(w.board, "List_disBoard"), QStringLiteral("Board 05"));
+    selectRow(child<QListWidget>(w.board, "List_Baudrate"), 7);
+    child<QPushButton>(w.board, "BBtn_AddBoard")->click();
     ASSERT_EQ(table->board(5).Active, 1) << dialogs.shown.join('\n').toStdString();
-    select(w.node->List_disNode, QStringLiteral("Node 001"));
-    w.node->BBtn_AddNode->click();
+    select(child<QListWidget>(w.node, "List_disNode"), QStringLiteral("Node 001"));
+    child<QPushButton>(w.node, "BBtn_AddNode")->click();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return w.main->tree()->itemOf(TreeTarget::nodeItem(5, 1)); }, 5000));
     w.main->tree()->selectItem(w.main->tree()->itemOf(TreeTarget::nodeItem(5, 1)));
