@@ -155,6 +155,22 @@ int main(int argc, char **argv) {
     workers.back()->resume();
   }
 
+  // Each slave sends its PDO once when it goes operational: file those
+  // before the load starts, so that they are not counted as load.
+  auto filedSoFar = [&] {
+    long long n = 0;
+    for (int b = 0; b < kBoards; ++b)
+      n += table->node(b, kNode).TxMsgList->count();
+    return n;
+  };
+  {
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  const long long filedBeforeLoad = filedSoFar() - kPrefilledLines;
+
   // The load: every 100 ms each slave is asked for its share of frames. The
   // request waits for the board's loop, so it comes from a thread of its own,
   // as the frames of a real network come from outside the program: the user
@@ -190,12 +206,6 @@ int main(int argc, char **argv) {
   QTimer::singleShot(seconds * 1000, &probe, &QTimer::stop);
   // After the load, the buses and rings drain: the run ends once nothing was
   // filed for a second (or at the latest 20 s after the load).
-  auto filedSoFar = [&] {
-    long long n = 0;
-    for (int b = 0; b < kBoards; ++b)
-      n += table->node(b, kNode).TxMsgList->count();
-    return n;
-  };
   long long lastFiled = -1;
   int quietTicks = 0;
   QTimer drain;
@@ -223,7 +233,8 @@ int main(int argc, char **argv) {
     otherBytes += node.TxMsgList->memoryBytes() + node.TxPdo[0].MsgList->memoryBytes() +
                   (node.Received ? node.Received->memoryBytes() : 0);
   }
-  nodeLines -= kPrefilledLines;
+  nodeLines -= kPrefilledLines + filedBeforeLoad;
+  pdoLines -= filedBeforeLoad;
   const double linesPerSecond = static_cast<double>(nodeLines + pdoLines) / seconds;
   std::sort(lateMs.begin(), lateMs.end());
   auto q = [&](double f) {
