@@ -315,6 +315,7 @@ class Reader {
     const Section *names = nullptr;
     const Section *values = nullptr;
     const Section *links = nullptr;
+    const Section *denotation = nullptr;
   };
 
   void readObjectSections() {
@@ -343,7 +344,9 @@ class Reader {
         o.values = &s;
       } else if (rest == "OBJECTLINKS") {
         o.links = &s;
-      } else if (rest != "DENOTATION") {
+      } else if (rest == "DENOTATION") {
+        o.denotation = &s;
+      } else {
         fail(s.line,
              "[" + s.name +
                  "] is not an object, sub-object, Name, Value, ObjectLinks or Denotation section");
@@ -361,7 +364,8 @@ class Reader {
         const Section *orphan = !o.subs.empty() ? o.subs.begin()->second
                                 : o.names       ? o.names
                                 : o.values      ? o.values
-                                                : o.links;
+                                : o.links       ? o.links
+                                                : o.denotation;
         fail(orphan->line, "[" + orphan->name + "] has no object section [" + hex4(index) + "]");
       }
       if (!listed_.count(index))
