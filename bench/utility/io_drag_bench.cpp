@@ -72,9 +72,14 @@ int main(int argc, char **argv) {
       return 1;
     }
     auto *boards = aiao->findChild<QComboBox *>(QStringLiteral("Combo_Board"));
+    auto *show = aiao->findChild<QPushButton *>(QStringLiteral("BBtn_ShowAIAO"));
+    if (boards == nullptr || show == nullptr) {
+      std::fprintf(stderr, "the AI/AO window has no board choice or Show button\n");
+      return 1;
+    }
     boards->setCurrentIndex(boards->findText("Board 05"));
     aiao->OnComBoBoardClick();
-    aiao->findChild<QPushButton *>(QStringLiteral("BBtn_ShowAIAO"))->click();
+    show->click();
     aiao->show();
     aiao->activateWindow();
     if (!QTest::qWaitForWindowActive(aiao)) return 1;
