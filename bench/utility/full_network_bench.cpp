@@ -76,8 +76,15 @@ class WatchedSource final : public hvx::PdoSource {
  public:
   std::int32_t readPdoCount(std::uint32_t board) override {
     const std::int32_t n = library_.readPdoCount(board);
+    const auto now = std::chrono::steady_clock::now();
     ++polls_;
-    if (n >= kRingCapacity) ++fullPolls_;
+    if (n >= kRingCapacity) {
+      ++fullPolls_;
+      if (board < kBoards && lastPoll_[board].time_since_epoch().count() != 0)
+        fullGapsMs_.push_back(
+            std::chrono::duration<double, std::milli>(now - lastPoll_[board]).count());
+    }
+    if (board < kBoards) lastPoll_[board] = now;
     maxPending_ = std::max(maxPending_, n);
     return n;
   }
@@ -89,6 +96,10 @@ class WatchedSource final : public hvx::PdoSource {
   long long polls() const { return polls_; }
   long long fullPolls() const { return fullPolls_; }
   std::int32_t maxPending() const { return maxPending_; }
+  // How long before each full poll the same ring was last polled: a short
+  // gap means the ring filled faster than polls can follow (a burst from the
+  // bus), a long one that the poll itself was held up.
+  const std::vector<double> &fullGapsMs() const { return fullGapsMs_; }
 
  private:
   static constexpr std::int32_t kRingCapacity = 255;
@@ -96,6 +107,8 @@ class WatchedSource final : public hvx::PdoSource {
   long long polls_ = 0;
   long long fullPolls_ = 0;
   std::int32_t maxPending_ = 0;
+  std::chrono::steady_clock::time_point lastPoll_[kBoards] = {};
+  std::vector<double> fullGapsMs_;
 };
 
 }  // namespace
@@ -256,6 +269,12 @@ int main(int argc, char **argv) {
       asked - nodeLines);
   std::printf("  polls finding a ring full      %10lld  of %lld (most pending at a poll: %d)\n",
               source.fullPolls(), source.polls(), source.maxPending());
+  if (!source.fullGapsMs().empty()) {
+    std::printf("  gap since that ring's last poll  ");
+    for (double gap : source.fullGapsMs())
+      std::printf(" %.1f", gap);
+    std::printf(" ms\n");
+  }
   std::printf(
       "  10 ms UI timer late by         median %.0f ms, p99 %.0f ms, max %.0f ms (%zu ticks)\n",
       q(0.5), q(0.99), q(1.0), lateMs.size());

@@ -84,7 +84,7 @@ void MasterFirmware::command(std::vector<std::uint8_t> frame, Micros now) {
 }
 
 void MasterFirmware::messageTaken(std::uint8_t messageType) {
-  delivery_.taken(messageType);
+  delivery_.taken(messageType, now_);
 }
 
 void MasterFirmware::pump() {
@@ -356,7 +356,8 @@ void MasterFirmware::onPdo(PdoInfo &pdo, const CanFrame &frame, Micros at) {
   pdo.lastData = frame.data;
   pdo.lastLength = frame.dlc;
   delivery_.pushPdo(makePdoRecord(static_cast<std::uint16_t>(frame.id), frame.dlc,
-                                  frame.data.data(), timeStamp(at)));
+                                  frame.data.data(), timeStamp(at)),
+                    at);
 }
 
 void MasterFirmware::onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFrame &frame) {
@@ -379,8 +380,9 @@ void MasterFirmware::onGuardFailure(std::uint8_t node) {
 
 Micros MasterFirmware::process(Micros now) {
   now_ = std::max(now_, now);
-  if (!started_) return can::kNever;
-  Micros next = sdo_.process(now);
+  Micros next = delivery_.process(now);
+  if (!started_) return next;
+  next = std::min(next, sdo_.process(now));
   next = std::min(next, guard_.process(now));
   next = std::min(next, sync_.process(now));
   if (remoteCobId_) {

@@ -32,13 +32,13 @@ EmcyRecord makeEmcyRecord(std::uint8_t node, std::uint16_t cobId, const std::uin
   return r;
 }
 
-void MessageDelivery::pushPdo(const PdoRecord &record) {
+void MessageDelivery::pushPdo(const PdoRecord &record, can::Micros now) {
   if (pdos_.size() >= kMaxQueuedPdos) {
     pdos_.pop_front();
     ++droppedPdos_;
   }
   pdos_.push_back(record);
-  flushPdos();
+  flushPdos(now);
 }
 
 void MessageDelivery::pushEmcy(const EmcyRecord &record) {
@@ -52,15 +52,15 @@ void MessageDelivery::pushRemoteReply(const PdoRecord &record) {
   flushRemote();
 }
 
-void MessageDelivery::taken(std::uint8_t messageType) {
+void MessageDelivery::taken(std::uint8_t messageType, can::Micros now) {
   switch (messageType) {
     case TERNOX_MSG_PDO_BLOCK1:
       blockBusy_[0] = false;
-      flushPdos();
+      flushPdos(now);
       break;
     case TERNOX_MSG_PDO_BLOCK2:
       blockBusy_[1] = false;
-      flushPdos();
+      flushPdos(now);
       break;
     case TERNOX_MSG_EMCY:
       emcyBusy_ = false;
@@ -81,10 +81,18 @@ void MessageDelivery::clearQueues() {
   remote_.reset();
 }
 
-void MessageDelivery::flushPdos() {
+can::Micros MessageDelivery::process(can::Micros now) {
+  flushPdos(now);
+  if (pdos_.empty() || blockBusy_[nextBlock_]) return can::kNever;
+  return lastPdoBlockAt_ + kPdoGatherTime;
+}
+
+void MessageDelivery::flushPdos(can::Micros now) {
   // Strict alternation: the next block is the other one, and it waits until
   // the handler gave it back.
   while (!pdos_.empty() && !blockBusy_[nextBlock_]) {
+    const bool gathering = now < lastPdoBlockAt_ + kPdoGatherTime;
+    if (gathering && pdos_.size() < TERNOX_PDO_BLOCK_RECORDS) return;
     std::size_t n = std::min<std::size_t>(pdos_.size(), TERNOX_PDO_BLOCK_RECORDS);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(n * TERNOX_PDO_RECORD_SIZE);
@@ -100,6 +108,7 @@ void MessageDelivery::flushPdos() {
                      1);
     blockBusy_[nextBlock_] = true;
     nextBlock_ ^= 1;
+    lastPdoBlockAt_ = now;
     host_.signal(first ? TERNOX_MSG_PDO_BLOCK1 : TERNOX_MSG_PDO_BLOCK2);
   }
 }

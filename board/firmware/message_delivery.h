@@ -6,6 +6,13 @@
 // arrives meanwhile waits here and goes into the next free block in one go.
 // The single EMCY slot and the remote-reply slot work the same way.
 //
+// On a busy bus PDOs are gathered, as a board's interrupt moderation does: a
+// PDO that comes within kPdoGatherTime of the last block waits until that
+// time is up (or until a block's worth has come), so the host takes one
+// interrupt per millisecond instead of one per frame. A PDO on a quiet bus
+// goes out at once. The host polls its ring about once a millisecond, so the
+// wait adds no delay that it would see; the records keep their time stamps.
+//
 // Thread contract: loop thread only.
 #pragma once
 
@@ -14,6 +21,7 @@
 #include <deque>
 #include <optional>
 
+#include "can/can_frame.h"
 #include "firmware/firmware_host.h"
 
 namespace hvx::firmware {
@@ -32,20 +40,26 @@ class MessageDelivery {
   static constexpr std::size_t kMaxQueuedPdos = 8192;
   static constexpr std::size_t kMaxQueuedEmcys = 64;
 
+  static constexpr can::Micros kPdoGatherTime = 1000;
+
   explicit MessageDelivery(FirmwareHost &host) : host_(host) {}
 
-  void pushPdo(const PdoRecord &record);
+  // A received PDO at `now`.
+  void pushPdo(const PdoRecord &record, can::Micros now);
   void pushEmcy(const EmcyRecord &record);
   void pushRemoteReply(const PdoRecord &record);
   // The host's handler has taken the area of this message type.
-  void taken(std::uint8_t messageType);
+  void taken(std::uint8_t messageType, can::Micros now);
+  // Hands out gathered PDOs whose time has come; returns when the next
+  // gathered ones are due (kNever when none wait for time).
+  can::Micros process(can::Micros now);
   // Drops waiting records (master start); areas handed out stay handed out.
   void clearQueues();
 
   std::uint64_t droppedPdos() const { return droppedPdos_; }
 
  private:
-  void flushPdos();
+  void flushPdos(can::Micros now);
   void flushEmcy();
   void flushRemote();
 
@@ -55,6 +69,7 @@ class MessageDelivery {
   std::optional<PdoRecord> remote_;
   std::array<bool, 2> blockBusy_{};
   int nextBlock_ = 0;
+  can::Micros lastPdoBlockAt_ = -kPdoGatherTime;
   bool emcyBusy_ = false;
   bool remoteBusy_ = false;
   std::uint64_t droppedPdos_ = 0;

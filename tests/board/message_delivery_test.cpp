@@ -46,31 +46,62 @@ TEST(MessageDelivery, RecordLayoutPutsTheTimeStampRightAfterTheData) {
 }
 
 TEST(MessageDelivery, BlocksAlternateAndAreNeverRefilledBeforeTaken) {
+  constexpr can::Micros kLater = MessageDelivery::kPdoGatherTime;
   BlockHost host;
   MessageDelivery d(host);
-  d.pushPdo(record(1));
-  d.pushPdo(record(2));
+  d.pushPdo(record(1), 0);
+  d.pushPdo(record(2), kLater);
   ASSERT_EQ(host.signals,
             (std::vector<std::uint8_t>{TERNOX_MSG_PDO_BLOCK1, TERNOX_MSG_PDO_BLOCK2}));
   // Both blocks are out: the next records wait, even for many of them.
   for (std::uint16_t id = 3; id < 3 + 150; ++id)
-    d.pushPdo(record(id));
+    d.pushPdo(record(id), 3 * kLater);
   EXPECT_EQ(host.signals.size(), 2u);
   EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 1);
   EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 1);
 
   // Block 2 back first: block 1 is still next in turn, so nothing moves.
-  d.taken(TERNOX_MSG_PDO_BLOCK2);
+  d.taken(TERNOX_MSG_PDO_BLOCK2, 3 * kLater);
   EXPECT_EQ(host.signals.size(), 2u);
-  // Block 1 back: 100 records into block 1, the other 50 into block 2.
-  d.taken(TERNOX_MSG_PDO_BLOCK1);
-  ASSERT_EQ(host.signals.size(), 4u);
+  // Block 1 back: 100 records into block 1 at once (a full block does not
+  // wait); the other 50 into block 2 once the gathering time is up.
+  d.taken(TERNOX_MSG_PDO_BLOCK1, 3 * kLater);
+  ASSERT_EQ(host.signals.size(), 3u);
   EXPECT_EQ(host.signals[2], TERNOX_MSG_PDO_BLOCK1);
   EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 100);
   EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 3);
+  EXPECT_EQ(d.process(3 * kLater), 4 * kLater);
+  EXPECT_EQ(host.signals.size(), 3u);
+  EXPECT_EQ(d.process(4 * kLater), can::kNever);
+  ASSERT_EQ(host.signals.size(), 4u);
   EXPECT_EQ(host.signals[3], TERNOX_MSG_PDO_BLOCK2);
   EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), 50);
   EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK2), 103);
+}
+
+// A busy bus: PDOs that follow a block closely are gathered into one block,
+// handed out when the gathering time is up; one after a quiet spell goes at once.
+TEST(MessageDelivery, PdosOnABusyBusAreGatheredIntoOneBlock) {
+  constexpr can::Micros kGather = MessageDelivery::kPdoGatherTime;
+  BlockHost host;
+  MessageDelivery d(host);
+  d.pushPdo(record(1), 5000);
+  ASSERT_EQ(host.signals.size(), 1u);
+  d.taken(TERNOX_MSG_PDO_BLOCK1, 5010);
+  for (can::Micros t = 5100; t < 5000 + kGather; t += 100)
+    d.pushPdo(record(static_cast<std::uint16_t>(t)), t);
+  EXPECT_EQ(host.signals.size(), 1u);
+  EXPECT_EQ(d.process(5950), 5000 + kGather);
+  EXPECT_EQ(d.process(5000 + kGather), can::kNever);
+  ASSERT_EQ(host.signals.size(), 2u);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), 9);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK2), 5100);
+
+  d.taken(TERNOX_MSG_PDO_BLOCK2, 6010);
+  d.pushPdo(record(7), 6000 + kGather);
+  ASSERT_EQ(host.signals.size(), 3u);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 1);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 7);
 }
 
 TEST(MessageDelivery, EmcySlotWaitsForTheHandler) {
@@ -81,7 +112,7 @@ TEST(MessageDelivery, EmcySlotWaitsForTheHandler) {
   d.pushEmcy(makeEmcyRecord(2, 0x82, data));
   ASSERT_EQ(host.signals, (std::vector<std::uint8_t>{TERNOX_MSG_EMCY}));
   EXPECT_EQ(host.dpram[TERNOX_DPRAM_EMCY], 1);
-  d.taken(TERNOX_MSG_EMCY);
+  d.taken(TERNOX_MSG_EMCY, 0);
   ASSERT_EQ(host.signals.size(), 2u);
   EXPECT_EQ(host.dpram[TERNOX_DPRAM_EMCY], 2);
   EXPECT_EQ(host.dpram[TERNOX_DPRAM_EMCY + 1], 0x82);
