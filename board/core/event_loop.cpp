@@ -1,5 +1,6 @@
 #include "core/event_loop.h"
 
+#include <pthread.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
@@ -140,6 +141,8 @@ void EventLoop::waitUntil(std::unique_lock<std::mutex> &lock, Micros next) {
 }
 
 void EventLoop::run() {
+  // Named for top, perf and debuggers.
+  pthread_setname_np(pthread_self(), "hvx-board-loop");
   lowerBoardThreadPriority();
   // The loop sleeps until bit-time deadlines: ask for wake-ups that the
   // kernel does not defer by its default 50 us of timer slack.

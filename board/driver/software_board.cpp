@@ -1,5 +1,7 @@
 #include "driver/software_board.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -152,6 +154,7 @@ void SoftwareBoard::signal(std::uint8_t messageType) {
 }
 
 void SoftwareBoard::interruptThread() {
+  pthread_setname_np(pthread_self(), "hvx-board-irq");
   core::lowerBoardThreadPriority();
   std::unique_lock lock(irqMutex_);
   while (true) {
