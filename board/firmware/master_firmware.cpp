@@ -316,7 +316,8 @@ void MasterFirmware::onFrame(const CanFrame &frame, Micros now) {
   if (frame.rtr) return;
   if (remoteCobId_ && frame.id == *remoteCobId_) {
     delivery_.pushRemoteReply(makePdoRecord(static_cast<std::uint16_t>(frame.id), frame.dlc,
-                                            frame.data.data(), timeStamp(now)));
+                                            frame.data.data(), timeStamp(now)),
+                              now);
     remoteCobId_.reset();
     remoteDeadline_ = can::kNever;
     for (auto &[id, n] : nodes_) {

@@ -47,7 +47,9 @@ void MessageDelivery::pushEmcy(const EmcyRecord &record) {
   flushEmcy();
 }
 
-void MessageDelivery::pushRemoteReply(const PdoRecord &record) {
+void MessageDelivery::pushRemoteReply(const PdoRecord &record, can::Micros now) {
+  // The PDOs received before the reply reach the host before it.
+  flushPdos(now, true);
   remote_ = record;
   flushRemote();
 }
@@ -87,12 +89,11 @@ can::Micros MessageDelivery::process(can::Micros now) {
   return lastPdoBlockAt_ + kPdoGatherTime;
 }
 
-void MessageDelivery::flushPdos(can::Micros now) {
+void MessageDelivery::flushPdos(can::Micros now, bool force) {
   // Strict alternation: the next block is the other one, and it waits until
   // the handler gave it back.
   while (!pdos_.empty() && !blockBusy_[nextBlock_]) {
-    const bool gathering = now < lastPdoBlockAt_ + kPdoGatherTime;
-    if (gathering && pdos_.size() < TERNOX_PDO_BLOCK_RECORDS) return;
+    if (!force && now < lastPdoBlockAt_ + kPdoGatherTime) return;
     std::size_t n = std::min<std::size_t>(pdos_.size(), TERNOX_PDO_BLOCK_RECORDS);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(n * TERNOX_PDO_RECORD_SIZE);

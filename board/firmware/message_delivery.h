@@ -6,12 +6,14 @@
 // arrives meanwhile waits here and goes into the next free block in one go.
 // The single EMCY slot and the remote-reply slot work the same way.
 //
-// On a busy bus PDOs are gathered, as a board's interrupt moderation does: a
-// PDO that comes within kPdoGatherTime of the last block waits until that
-// time is up (or until a block's worth has come), so the host takes one
-// interrupt per millisecond instead of one per frame. A PDO on a quiet bus
-// goes out at once. The host polls its ring about once a millisecond, so the
-// wait adds no delay that it would see; the records keep their time stamps.
+// On a busy bus PDOs are gathered, as a board's interrupt moderation does:
+// at most one block goes out per kPdoGatherTime, so the host takes one
+// interrupt per millisecond instead of one per frame, and PDOs that arrive
+// all at once (a bus catching up after its thread waited for a core) reach
+// it at up to 100 a millisecond, which a host polling about once a
+// millisecond drains before its ring fills. A PDO on a quiet bus goes out at
+// once; a remote-request reply first hands out the PDOs received before it.
+// The records keep their time stamps.
 //
 // Thread contract: loop thread only.
 #pragma once
@@ -47,7 +49,7 @@ class MessageDelivery {
   // A received PDO at `now`.
   void pushPdo(const PdoRecord &record, can::Micros now);
   void pushEmcy(const EmcyRecord &record);
-  void pushRemoteReply(const PdoRecord &record);
+  void pushRemoteReply(const PdoRecord &record, can::Micros now);
   // The host's handler has taken the area of this message type.
   void taken(std::uint8_t messageType, can::Micros now);
   // Hands out gathered PDOs whose time has come; returns when the next
@@ -59,7 +61,8 @@ class MessageDelivery {
   std::uint64_t droppedPdos() const { return droppedPdos_; }
 
  private:
-  void flushPdos(can::Micros now);
+  // `force`: hand out what the free blocks take, gathering time or not.
+  void flushPdos(can::Micros now, bool force = false);
   void flushEmcy();
   void flushRemote();
 

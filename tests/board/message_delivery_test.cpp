@@ -63,8 +63,8 @@ TEST(MessageDelivery, BlocksAlternateAndAreNeverRefilledBeforeTaken) {
   // Block 2 back first: block 1 is still next in turn, so nothing moves.
   d.taken(TERNOX_MSG_PDO_BLOCK2, 3 * kLater);
   EXPECT_EQ(host.signals.size(), 2u);
-  // Block 1 back: 100 records into block 1 at once (a full block does not
-  // wait); the other 50 into block 2 once the gathering time is up.
+  // Block 1 back: 100 records into block 1 at once, the other 50 into
+  // block 2 once the gathering time is up.
   d.taken(TERNOX_MSG_PDO_BLOCK1, 3 * kLater);
   ASSERT_EQ(host.signals.size(), 3u);
   EXPECT_EQ(host.signals[2], TERNOX_MSG_PDO_BLOCK1);
@@ -102,6 +102,45 @@ TEST(MessageDelivery, PdosOnABusyBusAreGatheredIntoOneBlock) {
   ASSERT_EQ(host.signals.size(), 3u);
   EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 1);
   EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 7);
+
+  // A remote-request reply first hands out the PDOs received before it.
+  d.taken(TERNOX_MSG_PDO_BLOCK1, 6020);
+  d.pushPdo(record(8), 6000 + kGather + 10);
+  EXPECT_EQ(host.signals.size(), 3u);
+  d.pushRemoteReply(record(0x283), 6000 + kGather + 20);
+  ASSERT_EQ(host.signals.size(), 5u);
+  EXPECT_EQ(host.signals[3], TERNOX_MSG_PDO_BLOCK2);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK2), 8);
+  EXPECT_EQ(host.signals[4], TERNOX_MSG_REMOTE_REPLY);
+}
+
+// PDOs that arrive all at once (a bus catching up) go out one block per
+// gathering time, so a host polling that often keeps up with them.
+TEST(MessageDelivery, ABurstGoesOutOneBlockPerGatheringTime) {
+  constexpr can::Micros kGather = MessageDelivery::kPdoGatherTime;
+  BlockHost host;
+  MessageDelivery d(host);
+  // The first comes on a quiet bus and goes at once, on its own.
+  for (std::uint16_t id = 1; id <= 250; ++id)
+    d.pushPdo(record(id), 0);
+  ASSERT_EQ(host.signals.size(), 1u);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 1);
+  EXPECT_EQ(d.process(kGather - 1), kGather);
+  EXPECT_EQ(host.signals.size(), 1u);
+  EXPECT_EQ(d.process(kGather), can::kNever);  // block 1 is next, not back yet
+  ASSERT_EQ(host.signals.size(), 2u);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), 100);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK2), 2);
+  d.taken(TERNOX_MSG_PDO_BLOCK1, kGather + 10);
+  d.taken(TERNOX_MSG_PDO_BLOCK2, kGather + 20);
+  EXPECT_EQ(host.signals.size(), 2u);
+  EXPECT_EQ(d.process(2 * kGather), 3 * kGather);
+  ASSERT_EQ(host.signals.size(), 3u);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 100);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 102);
+  EXPECT_EQ(d.process(3 * kGather), can::kNever);
+  ASSERT_EQ(host.signals.size(), 4u);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), 49);
 }
 
 TEST(MessageDelivery, EmcySlotWaitsForTheHandler) {
