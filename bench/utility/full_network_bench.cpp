@@ -8,6 +8,8 @@
 // record and its rows in the two lists).
 //
 // Usage: utility_full_network_bench [seconds]   (default 10)
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -111,13 +113,64 @@ class WatchedSource final : public hvx::PdoSource {
   std::vector<double> fullGapsMs_;
 };
 
+// The application with a watch on how long each event takes on the
+// user-interface thread, so that a late timer can be told apart: the thread
+// worked (processor time), waited in the kernel (voluntary switches) or was
+// kept off a core (involuntary ones).
+class WatchedApplication final : public QApplication {
+ public:
+  struct LongEvent {
+    double wallMs;
+    double cpuMs;
+    long waits;
+    long preemptions;
+    int type;
+    const char *receiver;
+  };
+  using QApplication::QApplication;
+
+  bool notify(QObject *receiver, QEvent *event) override {
+    const int type = event->type();
+    const char *name = receiver->metaObject()->className();
+    rusage usage0{};
+    getrusage(RUSAGE_THREAD, &usage0);
+    timespec cpu0{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool result = QApplication::notify(receiver, event);
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (wallMs >= kLongMs) {
+      timespec cpu1{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+      rusage usage1{};
+      getrusage(RUSAGE_THREAD, &usage1);
+      longEvents_.push_back(
+          {wallMs, (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6,
+           usage1.ru_nvcsw - usage0.ru_nvcsw, usage1.ru_nivcsw - usage0.ru_nivcsw, type, name});
+    }
+    return result;
+  }
+  // Events of the user-interface thread that took kLongMs or more, longest first.
+  std::vector<LongEvent> longEvents() const {
+    std::vector<LongEvent> sorted = longEvents_;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const LongEvent &a, const LongEvent &b) { return a.wallMs > b.wallMs; });
+    return sorted;
+  }
+  static constexpr double kLongMs = 20;
+
+ private:
+  std::vector<LongEvent> longEvents_;
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
   const std::string config = writeConfig();
   setenv("TERNOX_CONFIG", config.c_str(), 1);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  WatchedApplication app(argc, argv);
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
 
   auto table = std::make_unique<hvx::NetworkTable>();
@@ -274,6 +327,14 @@ int main(int argc, char **argv) {
     for (double gap : source.fullGapsMs())
       std::printf(" %.1f", gap);
     std::printf(" ms\n");
+  }
+  const auto longEvents = app.longEvents();
+  std::printf("  UI events of %.0f ms or more      %zu\n", WatchedApplication::kLongMs,
+              longEvents.size());
+  for (std::size_t i = 0; i < longEvents.size() && i < 5; ++i) {
+    const auto &e = longEvents[i];
+    std::printf("    %.1f ms, of it %.1f ms working, %ld waits, %ld preemptions (event %d to %s)\n",
+                e.wallMs, e.cpuMs, e.waits, e.preemptions, e.type, e.receiver);
   }
   std::printf(
       "  10 ms UI timer late by         median %.0f ms, p99 %.0f ms, max %.0f ms (%zu ticks)\n",

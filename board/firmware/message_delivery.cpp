@@ -94,7 +94,8 @@ void MessageDelivery::flushPdos(can::Micros now, bool force) {
   // the handler gave it back.
   while (!pdos_.empty() && !blockBusy_[nextBlock_]) {
     if (!force && now < lastPdoBlockAt_ + kPdoGatherTime) return;
-    std::size_t n = std::min<std::size_t>(pdos_.size(), TERNOX_PDO_BLOCK_RECORDS);
+    const std::size_t most = force ? TERNOX_PDO_BLOCK_RECORDS : kPdosPerGather;
+    const std::size_t n = std::min(pdos_.size(), most);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(n * TERNOX_PDO_RECORD_SIZE);
     for (std::size_t i = 0; i < n; ++i) {

@@ -7,13 +7,14 @@
 // The single EMCY slot and the remote-reply slot work the same way.
 //
 // On a busy bus PDOs are gathered, as a board's interrupt moderation does:
-// at most one block goes out per kPdoGatherTime, so the host takes one
-// interrupt per millisecond instead of one per frame, and PDOs that arrive
-// all at once (a bus catching up after its thread waited for a core) reach
-// it at up to 100 a millisecond, which a host polling about once a
-// millisecond drains before its ring fills. A PDO on a quiet bus goes out at
-// once; a remote-request reply first hands out the PDOs received before it.
-// The records keep their time stamps.
+// at most one block of at most kPdosPerGather records goes out per
+// kPdoGatherTime, so the host takes one interrupt per millisecond instead of
+// one per frame. PDOs that arrive all at once (a bus catching up after its
+// thread waited for a core) reach the host at four times the rate a
+// 1000 kbit/s bus carries, not all at once: a host that misses a few of its
+// millisecond polls still finds room in its ring of 255. A PDO on a quiet
+// bus goes out at once; a remote-request reply first hands out the PDOs
+// received before it. The records keep their time stamps.
 //
 // Thread contract: loop thread only.
 #pragma once
@@ -43,6 +44,7 @@ class MessageDelivery {
   static constexpr std::size_t kMaxQueuedEmcys = 64;
 
   static constexpr can::Micros kPdoGatherTime = 1000;
+  static constexpr std::size_t kPdosPerGather = 32;
 
   explicit MessageDelivery(FirmwareHost &host) : host_(host) {}
 

@@ -63,20 +63,21 @@ TEST(MessageDelivery, BlocksAlternateAndAreNeverRefilledBeforeTaken) {
   // Block 2 back first: block 1 is still next in turn, so nothing moves.
   d.taken(TERNOX_MSG_PDO_BLOCK2, 3 * kLater);
   EXPECT_EQ(host.signals.size(), 2u);
-  // Block 1 back: 100 records into block 1 at once, the other 50 into
-  // block 2 once the gathering time is up.
+  // Block 1 back: the first waiting records go into block 1 at once, the
+  // next ones into block 2 once the gathering time is up.
+  constexpr std::uint8_t kPer = MessageDelivery::kPdosPerGather;
   d.taken(TERNOX_MSG_PDO_BLOCK1, 3 * kLater);
   ASSERT_EQ(host.signals.size(), 3u);
   EXPECT_EQ(host.signals[2], TERNOX_MSG_PDO_BLOCK1);
-  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 100);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), kPer);
   EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 3);
   EXPECT_EQ(d.process(3 * kLater), 4 * kLater);
   EXPECT_EQ(host.signals.size(), 3u);
-  EXPECT_EQ(d.process(4 * kLater), can::kNever);
+  EXPECT_EQ(d.process(4 * kLater), can::kNever);  // block 1 is next, not back yet
   ASSERT_EQ(host.signals.size(), 4u);
   EXPECT_EQ(host.signals[3], TERNOX_MSG_PDO_BLOCK2);
-  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), 50);
-  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK2), 103);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), kPer);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK2), 3 + kPer);
 }
 
 // A busy bus: PDOs that follow a block closely are gathered into one block,
@@ -118,6 +119,7 @@ TEST(MessageDelivery, PdosOnABusyBusAreGatheredIntoOneBlock) {
 // gathering time, so a host polling that often keeps up with them.
 TEST(MessageDelivery, ABurstGoesOutOneBlockPerGatheringTime) {
   constexpr can::Micros kGather = MessageDelivery::kPdoGatherTime;
+  constexpr std::uint8_t kPer = MessageDelivery::kPdosPerGather;
   BlockHost host;
   MessageDelivery d(host);
   // The first comes on a quiet bus and goes at once, on its own.
@@ -129,18 +131,21 @@ TEST(MessageDelivery, ABurstGoesOutOneBlockPerGatheringTime) {
   EXPECT_EQ(host.signals.size(), 1u);
   EXPECT_EQ(d.process(kGather), can::kNever);  // block 1 is next, not back yet
   ASSERT_EQ(host.signals.size(), 2u);
-  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), 100);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), kPer);
   EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK2), 2);
   d.taken(TERNOX_MSG_PDO_BLOCK1, kGather + 10);
   d.taken(TERNOX_MSG_PDO_BLOCK2, kGather + 20);
   EXPECT_EQ(host.signals.size(), 2u);
   EXPECT_EQ(d.process(2 * kGather), 3 * kGather);
   ASSERT_EQ(host.signals.size(), 3u);
-  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), 100);
-  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 102);
-  EXPECT_EQ(d.process(3 * kGather), can::kNever);
-  ASSERT_EQ(host.signals.size(), 4u);
-  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), 49);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK1), kPer);
+  EXPECT_EQ(host.firstCobId(TERNOX_MSG_PDO_BLOCK1), 2 + kPer);
+  // A remote-request reply takes what is left in full blocks, before it.
+  d.pushRemoteReply(record(0x283), 2 * kGather + 10);
+  ASSERT_EQ(host.signals.size(), 5u);
+  EXPECT_EQ(host.signals[3], TERNOX_MSG_PDO_BLOCK2);
+  EXPECT_EQ(host.count(TERNOX_MSG_PDO_BLOCK2), 100);
+  EXPECT_EQ(host.signals[4], TERNOX_MSG_REMOTE_REPLY);
 }
 
 TEST(MessageDelivery, EmcySlotWaitsForTheHandler) {
