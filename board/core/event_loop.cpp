@@ -43,13 +43,55 @@ bool EventLoop::running() const {
   return running_;
 }
 
+thread_local const EventLoop *EventLoop::standIn_ = nullptr;
+
 void EventLoop::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
     taskPosted_.store(true, std::memory_order_release);
   }
-  wake_.notify_one();
+  // Whoever runs the loop's work looks at the queue again before it sleeps.
+  if (!onLoopThread()) wake_.notify_one();
+}
+
+void EventLoop::runHereOrPost(std::function<void()> task) {
+  std::unique_lock work(work_, std::try_to_lock);
+  bool idle = work.owns_lock();
+  if (idle) {
+    std::lock_guard lock(mutex_);
+    idle = running_ && !stopping_ && tasks_.empty();
+  }
+  if (!idle) {
+    if (work.owns_lock()) work.unlock();
+    post(std::move(task));
+    return;
+  }
+  standIn_ = this;
+  task();
+  // What the task set going and is due at once (an instant bus's frames and
+  // the answers to them), within the budget; the loop thread does the rest.
+  const Micros until = now() + kStandInBudget;
+  auto moreNow = [this](Micros next) {
+    if (next <= now()) return true;
+    std::lock_guard lock(mutex_);
+    return !tasks_.empty();
+  };
+  Micros next = runOnce();
+  while (moreNow(next) && now() < until)
+    next = runOnce();
+  standIn_ = nullptr;
+  work.unlock();
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (next < plannedWake_ || !tasks_.empty()) {
+      replan_ = true;
+      taskPosted_.store(true, std::memory_order_release);
+      wake = true;
+    }
+  }
+  if (wake) wake_.notify_one();
 }
 
 Micros EventLoop::now() const {
@@ -118,8 +160,17 @@ Micros EventLoop::processStations() {
 }
 
 void EventLoop::waitUntil(std::unique_lock<std::mutex> &lock, Micros next) {
+  plannedWake_ = next;
+  auto woken = [this] {
+    if (!tasks_.empty() || stopping_ || replan_) {
+      replan_ = false;
+      plannedWake_ = kNever;
+      return true;
+    }
+    return false;
+  };
   if (next == kNever) {
-    wake_.wait(lock, [this] { return !tasks_.empty() || stopping_; });
+    wake_.wait(lock, woken);
     return;
   }
   Micros t = now();
@@ -127,9 +178,10 @@ void EventLoop::waitUntil(std::unique_lock<std::mutex> &lock, Micros next) {
   // again, so a station is never called before the time it asked for.
   while (next - t > kSpinBeforeTimer) {
     wake_.wait_for(lock, std::chrono::microseconds(next - kSpinBeforeTimer - t));
-    if (!tasks_.empty() || stopping_) return;
+    if (woken()) return;
     t = now();
   }
+  plannedWake_ = kNever;
   // Spin the last stretch, so the timer runs on time and not a wake-up late.
   const Micros spinUntil = std::min(next, t + kSpinBeforeTimer);
   if (t >= spinUntil) return;
@@ -140,6 +192,34 @@ void EventLoop::waitUntil(std::unique_lock<std::mutex> &lock, Micros next) {
   lock.lock();
 }
 
+Micros EventLoop::runOnce() {
+  // Tasks first, each on its own so a long queue cannot starve the timers.
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(mutex_);
+      if (tasks_.empty() || stopping_) break;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    task();
+  }
+
+  // Due timers; a timer may add timers, which run in a later round.
+  Micros t = now();
+  std::vector<std::function<void()>> due;
+  while (!timers_.empty() && timers_.begin()->first <= t) {
+    due.push_back(std::move(timers_.begin()->second.task));
+    timers_.erase(timers_.begin());
+  }
+  for (auto &task : due)
+    task();
+
+  Micros next = processStations();
+  if (!timers_.empty()) next = std::min(next, timers_.begin()->first);
+  return next;
+}
+
 void EventLoop::run() {
   // Named for top, perf and debuggers.
   pthread_setname_np(pthread_self(), "hvx-board-loop");
@@ -147,34 +227,14 @@ void EventLoop::run() {
   // The loop sleeps until bit-time deadlines: ask for wake-ups that the
   // kernel does not defer by its default 50 us of timer slack.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    // Tasks first, each on its own so a long queue cannot starve the timers.
-    while (!tasks_.empty() && !stopping_) {
-      auto task = std::move(tasks_.front());
-      tasks_.pop_front();
-      lock.unlock();
-      task();
-      lock.lock();
-    }
+  for (;;) {
+    std::unique_lock work(work_);
+    const Micros next = runOnce();
+    std::unique_lock lock(mutex_);
     if (stopping_) break;
-    lock.unlock();
-
-    // Due timers; a timer may add timers, which run in a later round.
-    Micros t = now();
-    std::vector<std::function<void()>> due;
-    while (!timers_.empty() && timers_.begin()->first <= t) {
-      due.push_back(std::move(timers_.begin()->second.task));
-      timers_.erase(timers_.begin());
-    }
-    for (auto &task : due)
-      task();
-
-    Micros next = processStations();
-    if (!timers_.empty()) next = std::min(next, timers_.begin()->first);
-
-    lock.lock();
-    if (!tasks_.empty() || stopping_) continue;
+    if (!tasks_.empty()) continue;
+    // Released while the loop sleeps: a stand-in may run a task meanwhile.
+    work.unlock();
     waitUntil(lock, next);
   }
 }

@@ -1,9 +1,16 @@
 // The board's event loop: one thread that runs everything on a board's CAN
 // side (the bus, the firmware, the simulated slaves) one task at a time.
 //
-// Thread contract: post() and now() may be called from any thread. Every
-// other member is for the loop thread only (tasks, timers, stations),
-// except start() and stop(), which belong to the owner's thread.
+// A task may also run on the thread that hands it over (runHereOrPost):
+// when the loop is idle, that thread takes the loop's place for a moment,
+// runs the task and what it sets going that is due at once, and leaves the
+// rest to the loop thread. A command to an idle board then costs no thread
+// hand-off. Everything the loop runs stays serialised: whoever runs it holds
+// the loop's work lock, and onLoopThread() is true for it meanwhile.
+//
+// Thread contract: post(), runHereOrPost() and now() may be called from any
+// thread. Every other member is for the loop thread only (tasks, timers,
+// stations), except start() and stop(), which belong to the owner's thread.
 #pragma once
 
 #include <atomic>
@@ -44,6 +51,9 @@ class EventLoop {
 
   // Any thread: queues a task for the loop thread.
   void post(std::function<void()> task);
+  // Any thread but the loop's: runs `task` here, in the loop's place, when
+  // the loop is idle and no task waits; otherwise queues it as post() does.
+  void runHereOrPost(std::function<void()> task);
   // Any thread: microseconds since the loop was created.
   Micros now() const;
 
@@ -65,7 +75,12 @@ class EventLoop {
   // the loop thread itself. Runs it directly when the loop is not running.
   void runSync(const std::function<void()> &task);
 
-  bool onLoopThread() const { return std::this_thread::get_id() == threadId_; }
+  // True on the loop thread, and on a thread running a task in its place.
+  bool onLoopThread() const { return std::this_thread::get_id() == threadId_ || standIn_ == this; }
+
+  // How long a thread that runs a task in the loop's place goes on with what
+  // the task set going before it leaves the rest to the loop thread.
+  static constexpr Micros kStandInBudget = 200;
 
   // Before a timer the loop sleeps until this long before it, then spins: a
   // thread's wake-up is late by tens of microseconds, a bit time is one.
@@ -82,17 +97,26 @@ class EventLoop {
   };
 
   void run();
+  // Runs the queued tasks, the due timers and the stations once; returns
+  // when the loop is next due. The work lock must be held.
+  Micros runOnce();
   Micros processStations();
   // Waits (lock held on entry and exit) until `next`, a task or a stop.
   void waitUntil(std::unique_lock<std::mutex> &lock, Micros next);
 
   const std::chrono::steady_clock::time_point epoch_;
+  // Held by whoever runs the loop's work: the loop thread while it is awake,
+  // a stand-in while it runs a task in the loop's place. Taken before mutex_.
+  std::mutex work_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;  // guarded by mutex_
   bool stopping_ = false;                    // guarded by mutex_
   bool running_ = false;                     // guarded by mutex_
   std::atomic<bool> taskPosted_{false};      // tasks_ or stopping_ changed; read to spin
+  bool replan_ = false;          // guarded by mutex_: a stand-in moved the next due time
+  Micros plannedWake_ = kNever;  // guarded by mutex_: when the sleeping loop wakes
+  static thread_local const EventLoop *standIn_;  // the loop this thread stands in for
   std::thread thread_;
   std::thread::id threadId_;
 

@@ -46,7 +46,9 @@ std::int32_t SoftwareBoard::sendCommand(const std::uint8_t *frame, std::uint32_t
     ++awaited_;
   }
   core::EventLoop &loop = network_.loop();
-  loop.post([this, &loop, bytes = std::move(bytes)]() mutable {
+  // On an idle board the command runs here at once, as the firmware would
+  // take it from its mailbox; a busy board's loop takes it in turn.
+  loop.runHereOrPost([this, &loop, bytes = std::move(bytes)]() mutable {
     firmware_.command(std::move(bytes), loop.now());
   });
   return kDriverOk;
