@@ -21,7 +21,6 @@ void EventLoop::start() {
   stopping_ = false;
   running_ = true;
   thread_ = std::thread([this] { run(); });
-  threadId_ = thread_.get_id();
 }
 
 void EventLoop::stop() {
@@ -35,7 +34,6 @@ void EventLoop::stop() {
   thread_.join();
   std::lock_guard lock(mutex_);
   running_ = false;
-  threadId_ = {};
 }
 
 bool EventLoop::running() const {
@@ -43,7 +41,7 @@ bool EventLoop::running() const {
   return running_;
 }
 
-thread_local const EventLoop *EventLoop::standIn_ = nullptr;
+thread_local const EventLoop *EventLoop::runningHere_ = nullptr;
 
 void EventLoop::post(std::function<void()> task) {
   {
@@ -67,7 +65,8 @@ void EventLoop::runHereOrPost(std::function<void()> task) {
     post(std::move(task));
     return;
   }
-  standIn_ = this;
+  const EventLoop *const before = runningHere_;
+  runningHere_ = this;
   task();
   // What the task set going and is due at once (an instant bus's frames and
   // the answers to them), within the budget; the loop thread does the rest.
@@ -80,7 +79,7 @@ void EventLoop::runHereOrPost(std::function<void()> task) {
   Micros next = runOnce();
   while (moreNow(next) && now() < until)
     next = runOnce();
-  standIn_ = nullptr;
+  runningHere_ = before;
   work.unlock();
   bool wake = false;
   {
@@ -221,6 +220,7 @@ Micros EventLoop::runOnce() {
 }
 
 void EventLoop::run() {
+  runningHere_ = this;
   // Named for top, perf and debuggers.
   pthread_setname_np(pthread_self(), "hvx-board-loop");
   lowerBoardThreadPriority();

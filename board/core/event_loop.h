@@ -76,7 +76,7 @@ class EventLoop {
   void runSync(const std::function<void()> &task);
 
   // True on the loop thread, and on a thread running a task in its place.
-  bool onLoopThread() const { return std::this_thread::get_id() == threadId_ || standIn_ == this; }
+  bool onLoopThread() const { return runningHere_ == this; }
 
   // How long a thread that runs a task in the loop's place goes on with what
   // the task set going before it leaves the rest to the loop thread.
@@ -116,9 +116,9 @@ class EventLoop {
   std::atomic<bool> taskPosted_{false};      // tasks_ or stopping_ changed; read to spin
   bool replan_ = false;          // guarded by mutex_: a stand-in moved the next due time
   Micros plannedWake_ = kNever;  // guarded by mutex_: when the sleeping loop wakes
-  static thread_local const EventLoop *standIn_;  // the loop this thread stands in for
+  // The loop whose work this thread runs: its own thread, or a stand-in.
+  static thread_local const EventLoop *runningHere_;
   std::thread thread_;
-  std::thread::id threadId_;
 
   // Loop thread only.
   std::multimap<Micros, Timer> timers_;
