@@ -48,10 +48,10 @@ class SettingsReplay : public SettingsTarget {
  protected:
   // One operation carried out: a short description and whether it worked.
   virtual void done(const QString & /*what*/, bool /*ok*/) {}
-
- private:
+  // Counts a failure and reports the operation through done().
   void note(const QString &what, bool ok);
 
+ private:
   Commissioning &c_;
   int failures_ = 0;
 };

@@ -197,6 +197,7 @@ class Reader {
     node_.reset();
     if (!board_) return;
     const BoardRecord &record = table_.board(*board_);
+    if (!record.Detected) target_.boardAbsent(*board_);
     if (record.Detected && !record.Active) target_.activateBoard(*board_, static_cast<int>(rate));
   }
 

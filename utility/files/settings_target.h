@@ -66,6 +66,10 @@ class SettingsTarget {
   virtual void recordChanged(int /*board*/, int /*node*/) {}
   // Every line the reader takes, with its number (from 1).
   virtual void lineTaken(int /*line*/) {}
+  // A board section for a board that was not detected: the reader passes
+  // over it, nodes, PDOs and all (the utility says nothing, as the file
+  // may have been saved on another machine).
+  virtual void boardAbsent(int /*board*/) {}
   // Called every few hundred lines with the number of lines read so far, so
   // a window can keep painting and show progress.
   virtual void progress(int /*linesRead*/) {}

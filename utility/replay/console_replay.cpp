@@ -30,6 +30,10 @@ void ConsoleDialogs::applicationError(const QString &text) {
   std::fprintf(stderr, "Error: %s\n", qUtf8Printable(text));
 }
 
+void ConsoleReplay::boardAbsent(int board) {
+  note(QString::asprintf("board %02d is not present: its section is passed over", board), false);
+}
+
 void ConsoleReplay::done(const QString &what, bool ok) {
   std::fprintf(out_, "line %d: %s %s\n", line_, ok ? "ok  " : "FAIL", qUtf8Printable(what));
   std::fflush(out_);

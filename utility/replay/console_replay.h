@@ -33,12 +33,15 @@ class ConsoleDialogs : public Dialogs {
   int problems_ = 0;
 };
 
+// A board section for a board that is not there counts as failed: what
+// the file would set up on it did not happen.
 class ConsoleReplay : public SettingsReplay {
  public:
   ConsoleReplay(Commissioning &c, std::FILE *out) : SettingsReplay(c), out_(out) {}
 
  protected:
   void lineTaken(int line) override { line_ = line; }
+  void boardAbsent(int board) override;
   void done(const QString &what, bool ok) override;
 
  private:

@@ -179,6 +179,25 @@ TEST(SettingsFileOnTheSoftwareBoard, SaveLoadSaveIsIdenticalAndReplaysInAFreshPr
   EXPECT_TRUE(brokenOut.contains(
       QRegularExpression(QStringLiteral("line \\d+: FAIL add board 02 node 009"))))
       << brokenOut.toStdString();
+
+  // A board the network does not have: its section is passed over, and the
+  // replay says so and fails.
+  QByteArray absent = readAll(first);
+  absent.replace("[Board: 02 ", "[Board: 07 ");
+  const QString absentPath = dir.filePath(QStringLiteral("absent.hvx"));
+  QFile absentFile(absentPath);
+  ASSERT_TRUE(absentFile.open(QIODevice::WriteOnly));
+  absentFile.write(absent);
+  absentFile.close();
+  process.start(replay, {absentPath});
+  ASSERT_TRUE(process.waitForFinished(120000));
+  const QString absentOut = QString::fromUtf8(process.readAllStandardOutput());
+  EXPECT_EQ(process.exitCode(), 1) << absentOut.toStdString();
+  EXPECT_TRUE(absentOut.contains(QRegularExpression(
+      QStringLiteral("line \\d+: FAIL board 07 is not present: its section is passed over"))))
+      << absentOut.toStdString();
+  EXPECT_FALSE(absentOut.contains(QStringLiteral("board 07 node")));
+  EXPECT_TRUE(absentOut.contains(QStringLiteral("ok   board 05 node 001: new transmit PDO 0x190")));
 }
 
 }  // namespace
