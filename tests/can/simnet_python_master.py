@@ -82,7 +82,10 @@ class Master:
         """The NMT state from a node-guarding remote request, without the toggle bit."""
         self.bus.send(can.Message(arbitration_id=0x700 + self.node, is_remote_frame=True, dlc=1,
                                   is_extended_id=False))
-        msg = self.recv(lambda m: m.arbitration_id == 0x700 + self.node and len(m.data) == 1, 3)
+        # The node's boot-up message shares the identifier and carries 0: on a
+        # loaded machine it can still be on its way when the client connects.
+        msg = self.recv(lambda m: m.arbitration_id == 0x700 + self.node and len(m.data) == 1
+                        and m.data[0] != 0, 3)
         return None if msg is None else msg.data[0] & 0x7F
 
 
