@@ -55,6 +55,33 @@ QByteArray readAll(const QString &path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What hvx_replay printed and its exit status (-1 when it did not finish).
+struct Replayed {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+Replayed runReplay(const QString &path) {
+  QProcess process;
+  process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/hvx_replay"), {path});
+  Replayed result;
+  if (!process.waitForFinished(120000)) return result;
+  result.exitCode = process.exitCode();
+  result.out = QString::fromUtf8(process.readAllStandardOutput());
+  result.err = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}
+
+// Writes the text of `file` with `from` replaced by `to` to `path`.
+bool writeChanged(const QString &file, const QByteArray &from, const QByteArray &to,
+                  const QString &path) {
+  QByteArray text = readAll(file);
+  text.replace(from, to);
+  QFile out(path);
+  return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
 // The slave's value of an object by SDO (expedited answers: bytes 4..7).
 std::optional<std::uint32_t> slaveValue(int board, int node, std::uint16_t index,
                                         std::uint8_t sub) {
@@ -149,13 +176,9 @@ TEST(SettingsFileOnTheSoftwareBoard, SaveLoadSaveIsIdenticalAndReplaysInAFreshPr
 
   // A fresh process on a fresh network: every operation reported, exit 0;
   // a node that does not answer makes it fail with that line.
-  const QString replay = QCoreApplication::applicationDirPath() + QStringLiteral("/hvx_replay");
-  QProcess process;
-  process.start(replay, {first});
-  ASSERT_TRUE(process.waitForFinished(120000));
-  const QString out = QString::fromUtf8(process.readAllStandardOutput());
-  EXPECT_EQ(process.exitCode(), 0)
-      << out.toStdString() << process.readAllStandardError().toStdString();
+  const Replayed replayed = runReplay(first);
+  const QString &out = replayed.out;
+  EXPECT_EQ(replayed.exitCode, 0) << out.toStdString() << replayed.err.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("ok   board 05 node 001: new transmit PDO 0x190")))
       << out.toStdString();
   for (const char *step : {"ok   board 05 node 001: PDO 0x190 maps DI 01",
@@ -165,39 +188,26 @@ TEST(SettingsFileOnTheSoftwareBoard, SaveLoadSaveIsIdenticalAndReplaysInAFreshPr
     EXPECT_TRUE(out.contains(QString::fromUtf8(step))) << step << "\n" << out.toStdString();
   EXPECT_FALSE(out.contains(QStringLiteral("FAIL")));
 
-  QByteArray broken = readAll(first);
-  broken.replace(" [Node: 005,", " [Node: 009,");
   const QString brokenPath = dir.filePath(QStringLiteral("broken.hvx"));
-  QFile brokenFile(brokenPath);
-  ASSERT_TRUE(brokenFile.open(QIODevice::WriteOnly));
-  brokenFile.write(broken);
-  brokenFile.close();
-  process.start(replay, {brokenPath});
-  ASSERT_TRUE(process.waitForFinished(120000));
-  const QString brokenOut = QString::fromUtf8(process.readAllStandardOutput());
-  EXPECT_EQ(process.exitCode(), 1) << brokenOut.toStdString();
-  EXPECT_TRUE(brokenOut.contains(
+  ASSERT_TRUE(writeChanged(first, " [Node: 005,", " [Node: 009,", brokenPath));
+  const Replayed broken = runReplay(brokenPath);
+  EXPECT_EQ(broken.exitCode, 1) << broken.out.toStdString();
+  EXPECT_TRUE(broken.out.contains(
       QRegularExpression(QStringLiteral("line \\d+: FAIL add board 02 node 009"))))
-      << brokenOut.toStdString();
+      << broken.out.toStdString();
 
   // A board the network does not have: its section is passed over, and the
   // replay says so and fails.
-  QByteArray absent = readAll(first);
-  absent.replace("[Board: 02 ", "[Board: 07 ");
   const QString absentPath = dir.filePath(QStringLiteral("absent.hvx"));
-  QFile absentFile(absentPath);
-  ASSERT_TRUE(absentFile.open(QIODevice::WriteOnly));
-  absentFile.write(absent);
-  absentFile.close();
-  process.start(replay, {absentPath});
-  ASSERT_TRUE(process.waitForFinished(120000));
-  const QString absentOut = QString::fromUtf8(process.readAllStandardOutput());
-  EXPECT_EQ(process.exitCode(), 1) << absentOut.toStdString();
-  EXPECT_TRUE(absentOut.contains(QRegularExpression(
+  ASSERT_TRUE(writeChanged(first, "[Board: 02 ", "[Board: 07 ", absentPath));
+  const Replayed absent = runReplay(absentPath);
+  EXPECT_EQ(absent.exitCode, 1) << absent.out.toStdString();
+  EXPECT_TRUE(absent.out.contains(QRegularExpression(
       QStringLiteral("line \\d+: FAIL board 07 is not present: its section is passed over"))))
-      << absentOut.toStdString();
-  EXPECT_FALSE(absentOut.contains(QStringLiteral("board 07 node")));
-  EXPECT_TRUE(absentOut.contains(QStringLiteral("ok   board 05 node 001: new transmit PDO 0x190")));
+      << absent.out.toStdString();
+  EXPECT_FALSE(absent.out.contains(QStringLiteral("board 07 node")));
+  EXPECT_TRUE(
+      absent.out.contains(QStringLiteral("ok   board 05 node 001: new transmit PDO 0x190")));
 }
 
 }  // namespace
