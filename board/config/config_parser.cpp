@@ -260,7 +260,9 @@ class Parser {
                                                          "emcy-every-ms",
                                                          "silent-after-ms",
                                                          "pdo-burst",
-                                                         "sdo-abort"};
+                                                         "sdo-abort",
+                                                         "heartbeat-ms",
+                                                         "strict"};
     if (kNodeKeys.count(key) == 0) return fail("unknown key " + quoted(key));
     devices::SlaveConfig *n = node(key);
     if (n == nullptr) return;
@@ -320,6 +322,12 @@ class Parser {
       if (one(3'600'000, "time")) n->silentAfterMs = static_cast<std::uint32_t>(v);
     } else if (key == "pdo-burst") {
       if (one(10'000, "count")) n->pdoBurst = static_cast<std::uint16_t>(v);
+    } else if (key == "heartbeat-ms") {
+      if (one(65535, "time")) n->heartbeatMs = static_cast<std::uint16_t>(v);
+    } else if (key == "strict") {
+      if (args != 1 || (words[1] != "yes" && words[1] != "no"))
+        return fail("'strict' takes yes or no");
+      n->strict = words[1] == "yes";
     } else if (key == "sdo-abort") {
       if (args != 2 && args != 3) return fail("'sdo-abort' takes INDEX SUBINDEX [CODE]");
       devices::SdoAbortFault fault;

@@ -37,6 +37,13 @@ struct SlaveConfig {
   std::uint16_t eventTimerMs = 0;   // default event timer of the transmit PDOs (0: off)
   std::uint8_t tpdoTxType = 0xFF;   // default transmission type of the transmit PDOs
   std::uint32_t emcyEveryMs = 0;    // produce an EMCY this often (0: never)
+  std::uint16_t heartbeatMs = 0;    // producer heartbeat time after reset, 0x1017 (0: off)
+
+  // A strict device, as many real ones are: it produces heartbeats and does
+  // not answer node guarding, serves no remote-requested PDOs, refuses to make
+  // a PDO with an empty mapping valid, and keeps bit 30 ("no remote frame")
+  // of its transmit PDOs' COB-IDs set.
+  bool strict = false;
 
   // Faults.
   std::uint32_t silentAfterMs = 0;  // stops answering this long after start (0: never)
