@@ -120,6 +120,46 @@ TEST_F(UtilityTest, ClosingABoardLeavesTheOtherBoardsNodesAlone) {
   EXPECT_EQ(nodeItem(5, 3)->text(0), QStringLiteral("Node 3: io"));
 }
 
+TEST_F(UtilityTest, ClosingABoardWithNodesAsksFirst) {
+  start({5, 2});
+  scriptNode(5, 3, {.name = "io", .rx = {0x203}, .tx = {0x183}});
+  scriptNode(5, 4, {.name = "io", .rx = {0x204}, .tx = {0x184}});
+  activate(5);
+  activate(2);
+  w->board->show();
+  QListWidget *online = child<QListWidget>(w->board, "List_enBoard");
+  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
+                    online->visualItemRect(online->item(1)).center());  // Board 05
+  addNode(3);
+  addNode(4);
+  fake_halvex::clearCalls();
+  recorder.answers = {false, true};
+  QPushButton *close = child<QPushButton>(w->board, "BBtn_RemoveBoard");
+  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
+                    online->visualItemRect(online->item(1)).center());
+  QTest::mouseClick(close, Qt::LeftButton);
+  ASSERT_EQ(recorder.questions.size(), 1u);
+  EXPECT_EQ(recorder.questions[0].text,
+            QStringLiteral("Board 05 has 2 nodes. Do you want to close Board 05 ?"));
+  EXPECT_EQ(recorder.questions[0].caption, QStringLiteral("Close Board"));
+  EXPECT_TRUE(fake_halvex::calls().empty());
+  EXPECT_EQ(table->board(5).Active, 1);
+  EXPECT_EQ(node(5, 4).Present, 1);
+
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_EQ(recorder.questions.size(), 2u);
+  EXPECT_EQ(fake_halvex::callCount("HALVEX_CloseBoard"), 1u);
+  EXPECT_EQ(table->board(5).Active, 0);
+  EXPECT_EQ(node(5, 3).Present, 0);
+
+  // A board without nodes closes without a question.
+  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
+                    online->visualItemRect(online->item(0)).center());  // Board 02
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_EQ(recorder.questions.size(), 2u);
+  EXPECT_EQ(table->board(2).Active, 0);
+}
+
 struct BoardFailureCase {
   const char *function;
   const char *message;

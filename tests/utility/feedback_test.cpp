@@ -87,6 +87,47 @@ TEST(QtBusy, WaitCursorWhileBusyButNotOverABox) {
   setDialogs(previous);
 }
 
+// Asks a Qt Yes/No question and answers it by keys: `key` pressed on the
+// box, or on its Yes button (onYes), after `tabs` presses of Tab on the box;
+// returns the answer.
+bool answerByKey(Qt::Key key, bool onYes, QString *text = nullptr, int tabs = 0) {
+  QtDialogs qt;
+  Dialogs *previous = setDialogs(&qt);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+      auto *box = qobject_cast<QMessageBox *>(w);
+      if (!box || !box->isVisible()) continue;
+      poll.stop();
+      if (text) *text = box->text();
+      box->activateWindow();
+      for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                        Qt::Key_Tab);
+      QWidget *target = onYes ? static_cast<QWidget *>(box->button(QMessageBox::Yes))
+                              : (QApplication::focusWidget() ? QApplication::focusWidget() : box);
+      QTest::keyClick(target, key);
+      // A key that did not answer leaves the box open: close it as No.
+      if (box->isVisible()) box->done(QMessageBox::No);
+    }
+  });
+  poll.start(1);
+  const bool yes = dialogs().askYesNo(QStringLiteral("Remove it ?"), QStringLiteral("Q"), nullptr);
+  setDialogs(previous);
+  return yes;
+}
+
+TEST(QtQuestion, KeysAnswerItAndEnterIsTheSafeNo) {
+  QString text;
+  EXPECT_FALSE(answerByKey(Qt::Key_Return, false, &text));
+  EXPECT_EQ(text, QStringLiteral("Remove it ?"));
+  EXPECT_FALSE(answerByKey(Qt::Key_Escape, false));
+  EXPECT_TRUE(answerByKey(Qt::Key_Space, true));
+  // From the focused No, Tab moves to Yes.
+  EXPECT_FALSE(answerByKey(Qt::Key_Space, false));
+  EXPECT_TRUE(answerByKey(Qt::Key_Space, false, nullptr, 1));
+}
+
 class FeedbackTest : public UtilityTest {};
 
 TEST_F(FeedbackTest, RefreshShowsItsProgressInTheStatusLineAndWaits) {

@@ -167,3 +167,145 @@ TEST_F(PdoCobIdPanelTest, ClickOnAListLineSelectsThatPdo) {
   EXPECT_FALSE(child<Grp_PDOMap>(main, "Grp_PDOMapIn")->isHidden());
   EXPECT_EQ(child<QListWidget>(p, "List_PDOList")->currentItem()->text(), "0x283");
 }
+
+// A second node on the same board: node 4 receives node 3's 0x183 and sends 0x184.
+class PdoCobIdUniqueTest : public PdoCobIdPanelTest {
+ protected:
+  void SetUp() override {
+    PdoCobIdPanelTest::SetUp();
+    scriptNode(5, 4, {.name = "b", .rx = {0x183}, .tx = {0x184}});
+    addNode(4);
+    fake_halvex::clearCalls();
+  }
+  // Selects the line with this text in the shown PDO list by a click.
+  void clickLine(const QString &text) {
+    QListWidget *list = child<QListWidget>(p, "List_PDOList");
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found[0]).center());
+  }
+  // The COB-IDs of both sides of every node, to show that nothing changed.
+  std::vector<std::uint16_t> allCobIds() {
+    std::vector<std::uint16_t> ids;
+    for (int id : {3, 4}) {
+      for (PdoDirection side : {PdoDirection::Rx, PdoDirection::Tx}) {
+        ids.push_back(node(5, id).pdoCount(side));
+        for (const PdoRecord &pdo : node(5, id).pdos(side))
+          ids.push_back(pdo.CobId);
+      }
+    }
+    return ids;
+  }
+};
+
+TEST_F(PdoCobIdUniqueTest, NewAndChangeRefuseACobIdAnotherPdoHolds) {
+  struct Case {
+    const char *name;
+    int node;
+    PdoDirection side;
+    const char *line;  // PDO to change; null for New
+    const char *typed;
+    const char *text;
+  } cases[] = {
+      {"same node, same side", 3, PdoDirection::Tx, nullptr, "183",
+       "COB-ID 0x183 is already used by Tx PDO 0x183 of node 3"},
+      {"same node, other side", 3, PdoDirection::Rx, nullptr, "283",
+       "COB-ID 0x283 is already used by Tx PDO 0x283 of node 3"},
+      {"another node's sender", 3, PdoDirection::Tx, nullptr, "184",
+       "COB-ID 0x184 is already used by Tx PDO 0x184 of node 4"},
+      {"change to its sibling's", 3, PdoDirection::Tx, "0x283", "183",
+       "COB-ID 0x183 is already used by Tx PDO 0x183 of node 3"},
+      {"change to its receive PDO's", 3, PdoDirection::Tx, "0x283", "201",
+       "COB-ID 0x201 is already used by Rx PDO 0x201 of node 3"},
+      {"change to another node's sender", 4, PdoDirection::Tx, "0x184", "283",
+       "COB-ID 0x283 is already used by Tx PDO 0x283 of node 3"},
+  };
+  const std::vector<std::uint16_t> before = allCobIds();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder.messages.clear();
+    click(folderItem(5, c.node, c.side));
+    if (c.line) clickLine(QString::fromLatin1(c.line));
+    fake_halvex::clearCalls();
+    typeAndPress(QString::fromLatin1(c.typed),
+                 child<QPushButton>(p, c.line ? "BBtn_ChangePDO" : "BBtn_NewPDO"));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, QString::fromLatin1(c.text));
+    EXPECT_EQ(recorder.messages[0].caption, QStringLiteral("Warning"));
+    EXPECT_TRUE(fake_halvex::calls().empty());
+    EXPECT_EQ(allCobIds(), before);
+  }
+  // COB-ID 0 marks a free slot: refused, whichever check sees it first.
+  for (const char *button : {"BBtn_NewPDO", "BBtn_ChangePDO"}) {
+    recorder.messages.clear();
+    recorder.applicationErrors.clear();
+    click(pdoItem(5, 3, PdoDirection::Rx, 0));
+    fake_halvex::clearCalls();
+    typeAndPress(QStringLiteral("0"), child<QPushButton>(p, button));
+    EXPECT_EQ(recorder.messages.size() + recorder.applicationErrors.size(), 1u) << button;
+    EXPECT_TRUE(fake_halvex::calls().empty()) << button;
+  }
+  EXPECT_EQ(allCobIds(), before);
+}
+
+TEST_F(PdoCobIdUniqueTest, ListenersMayShareAReceivedCobId) {
+  // Node 3 receiving node 4's 0x184 and node 4 sending on 0x203 are allowed:
+  // no other PDO of the node nor any other sender holds them.
+  click(folderItem(5, 3, PdoDirection::Rx));
+  typeAndPress(QStringLiteral("184"), child<QPushButton>(p, "BBtn_NewPDO"));
+  click(folderItem(5, 4, PdoDirection::Tx));
+  typeAndPress(QStringLiteral("203"), child<QPushButton>(p, "BBtn_NewPDO"));
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_EQ(node(5, 3).RxPdo[1].CobId, 0x184);
+  EXPECT_EQ(node(5, 4).TxPdo[1].CobId, 0x203);
+}
+
+TEST_F(PdoCobIdUniqueTest, RemoveAsksFirstAndActsOnTheSelectedSlot) {
+  click(folderItem(5, 3, PdoDirection::Tx));
+  clickLine(QStringLiteral("0x283"));
+  ASSERT_EQ(w->selection.slot(), 1);
+  fake_halvex::clearCalls();
+  recorder.answers = {false, true};
+  QPushButton *remove = child<QPushButton>(p, "BBtn_RemovePDO");
+  QTest::mouseClick(remove, Qt::LeftButton);
+  ASSERT_EQ(recorder.questions.size(), 1u);
+  EXPECT_EQ(recorder.questions[0].text,
+            QStringLiteral("Do you want to remove Tx PDO 0x283 of node 3 ?"));
+  EXPECT_EQ(recorder.questions[0].caption, QStringLiteral("Remove PDO"));
+  EXPECT_TRUE(fake_halvex::calls().empty());
+  EXPECT_EQ(node(5, 3).TxPdo[1].CobId, 0x283);
+
+  QTest::mouseClick(remove, Qt::LeftButton);
+  const auto calls = fake_halvex::callsTo("HALVEX_RemovePDO");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args, (std::vector<std::int64_t>{5, 3, 0x283, 1, 0}));
+  EXPECT_FALSE(node(5, 3).TxPdo[1].used());
+  EXPECT_EQ(node(5, 3).TxPdo[0].CobId, 0x183);
+  EXPECT_EQ(node(5, 4).RxPdo[0].CobId, 0x183);
+  EXPECT_EQ(childTexts(folderItem(5, 3, PdoDirection::Tx)), QStringList{"0x183"});
+}
+
+TEST_F(PdoCobIdUniqueTest, ANodeWithOneCobIdOnBothSides) {
+  // A slave configured elsewhere may receive and send one COB-ID: Remove
+  // names its side and keeps the other PDO; Change, whose library call
+  // names the PDO by COB-ID alone, is refused.
+  scriptNode(5, 6, {.name = "loop", .rx = {0x186}, .tx = {0x186}});
+  addNode(6);
+  click(pdoItem(5, 6, PdoDirection::Tx, 0));
+  fake_halvex::clearCalls();
+  typeAndPress(QStringLiteral("286"), child<QPushButton>(p, "BBtn_ChangePDO"));
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text,
+            QStringLiteral("Tx PDO 0x186 of node 6 and Rx PDO 0x186 of node 6 share their COB-ID; "
+                           "a change cannot reach one of them alone"));
+  EXPECT_TRUE(fake_halvex::calls().empty());
+
+  QTest::mouseClick(child<QPushButton>(p, "BBtn_RemovePDO"), Qt::LeftButton);
+  const auto calls = fake_halvex::callsTo("HALVEX_RemovePDO");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args, (std::vector<std::int64_t>{5, 6, 0x186, 1, 0}));
+  EXPECT_FALSE(node(5, 6).TxPdo[0].used());
+  EXPECT_EQ(node(5, 6).RxPdo[0].CobId, 0x186);
+  EXPECT_EQ(childTexts(folderItem(5, 6, PdoDirection::Rx)), QStringList{"0x186"});
+}

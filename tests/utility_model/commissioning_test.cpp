@@ -8,6 +8,8 @@
 #include "commissioning/board_operations.h"
 #include "commissioning/commissioning.h"
 #include "commissioning/node_operations.h"
+#include "commissioning/pdo_operations.h"
+#include "commissioning/settings_file_operations.h"
 #include "fake_halvex.h"
 #include "model/network_table.h"
 #include "model/selection.h"
@@ -149,6 +151,50 @@ TEST_F(CommissioningTest, FailuresAreReportedWithTheirTextsAndChangeNothing) {
   EXPECT_FALSE(NodeOperations(*c).add(5, 128));
   EXPECT_FALSE(NodeOperations(*c).remove(-1, 3));
   EXPECT_TRUE(fake_halvex::calls().empty());
+}
+
+// The replay of a settings file keeps what it did as lines.
+class NotedReplay : public SettingsReplay {
+ public:
+  using SettingsReplay::SettingsReplay;
+  QStringList lines;
+
+ protected:
+  void done(const QString &what, bool ok) override {
+    lines << (ok ? QStringLiteral("ok ") : QStringLiteral("FAIL ")) + what;
+  }
+};
+
+TEST_F(CommissioningTest, ASettingsReplayMeetsTheSameCobIdRule) {
+  ASSERT_TRUE(BoardOperations(*c).activate(5, 2));
+  scriptNode(5, 3, {.name = "a", .tx = {0x183}});
+  scriptNode(5, 4, {.name = "b", .rx = {0x204}});
+  ASSERT_TRUE(NodeOperations(*c).add(5, 3));
+  ASSERT_TRUE(NodeOperations(*c).add(5, 4));
+  fake_halvex::clearCalls();
+  NotedReplay replay(*c);
+  EXPECT_EQ(replay.installPdo(5, 3, PdoDirection::Rx, 0x183), std::nullopt);
+  EXPECT_EQ(replay.installPdo(5, 4, PdoDirection::Tx, 0x183), std::nullopt);
+  EXPECT_EQ(replay.installPdo(5, 4, PdoDirection::Rx, 0), std::nullopt);
+  EXPECT_EQ(replay.lines, (QStringList{"FAIL board 05 node 003: new receive PDO 0x183",
+                                       "FAIL board 05 node 004: new transmit PDO 0x183",
+                                       "FAIL board 05 node 004: new receive PDO 0x000"}));
+  EXPECT_EQ(dialogs.texts(), (QStringList{"COB-ID 0x183 is already used by Tx PDO 0x183 of node 3",
+                                          "COB-ID 0x183 is already used by Tx PDO 0x183 of node 3",
+                                          "COB-ID 0x000 cannot be given to a PDO"}));
+  EXPECT_TRUE(fake_halvex::calls().empty());
+  EXPECT_EQ(replay.failures(), 3);
+  EXPECT_EQ(table->node(5, 4).RxPdoCount, 1);
+  EXPECT_EQ(table->node(5, 4).TxPdoCount, 0);
+
+  // Re-addressing meets it too; the COB-ID of a node taken off the master
+  // is free again.
+  EXPECT_FALSE(PdoOperations(*c).readdress(5, 3, PdoDirection::Tx, 0, 0));
+  EXPECT_EQ(table->node(5, 3).TxPdo[0].CobId, 0x183);
+  ASSERT_TRUE(NodeOperations(*c).remove(5, 3));
+  const std::optional<int> slot = replay.installPdo(5, 4, PdoDirection::Tx, 0x183);
+  ASSERT_TRUE(slot.has_value());
+  EXPECT_EQ(table->node(5, 4).TxPdo[*slot].CobId, 0x183);
 }
 
 }  // namespace

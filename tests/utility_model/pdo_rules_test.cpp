@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace hvx {
 namespace {
 
@@ -59,6 +61,42 @@ TEST(PdoRules, ReleaseZeroesOnlyTheUsedEntries) {
   EXPECT_EQ(pdo.EntryBits[3], 0x20);
   EXPECT_EQ(pdo.EntrySubIndex[3], 0x07);
   EXPECT_EQ(pdo.MsgList, nullptr);
+}
+
+TEST(PdoRules, CobIdHolders) {
+  auto board = std::make_unique<BoardRecord>();
+  board->Nodes[3].Present = 1;
+  board->Nodes[3].RxPdo[0].CobId = 0x203;
+  board->Nodes[3].TxPdo[1].CobId = 0x183;
+  board->Nodes[4].Present = 1;
+  board->Nodes[4].RxPdo[0].CobId = 0x183;  // node 4 listens to node 3
+  board->Nodes[4].TxPdo[0].CobId = 0x184;
+  board->Nodes[5].TxPdo[0].CobId = 0x185;  // not present: does not count
+  const std::optional<PdoPlace> none;
+  struct Case {
+    int node;
+    PdoDirection side;
+    std::uint16_t cobId;
+    int own;
+    std::optional<PdoPlace> holder;
+  } cases[] = {
+      {3, PdoDirection::Tx, 0x183, kNoPdoSlot, PdoPlace{3, PdoDirection::Tx, 1}},
+      {3, PdoDirection::Rx, 0x183, kNoPdoSlot, PdoPlace{3, PdoDirection::Tx, 1}},
+      {3, PdoDirection::Tx, 0x203, kNoPdoSlot, PdoPlace{3, PdoDirection::Rx, 0}},
+      {3, PdoDirection::Tx, 0x183, 1, none},  // the PDO itself
+      {3, PdoDirection::Rx, 0x203, 1, PdoPlace{3, PdoDirection::Rx, 0}},
+      {3, PdoDirection::Tx, 0x184, kNoPdoSlot, PdoPlace{4, PdoDirection::Tx, 0}},
+      {3, PdoDirection::Rx, 0x184, kNoPdoSlot, none},  // receiving another node's PDO
+      {6, PdoDirection::Rx, 0x183, kNoPdoSlot, none},  // a second listener
+      {6, PdoDirection::Tx, 0x183, kNoPdoSlot, PdoPlace{3, PdoDirection::Tx, 1}},
+      {6, PdoDirection::Tx, 0x203, kNoPdoSlot, none},  // node 3 receives 0x203
+      {3, PdoDirection::Tx, 0x185, kNoPdoSlot, none},
+      {3, PdoDirection::Tx, 0, kNoPdoSlot, none},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(cobIdHolder(*board, c.node, c.side, c.cobId, c.own), c.holder)
+        << "node " << c.node << " cob-id " << c.cobId;
+  }
 }
 
 }  // namespace

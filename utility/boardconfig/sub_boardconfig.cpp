@@ -102,7 +102,17 @@ void TSub_BoardConfig::BBtn_RemoveBoardClick() {
     showWarning(QStringLiteral("No board is selected"));
     return;
   }
-  BoardOperations(c_).close(entryId(List_enBoard, row));
+  const int board = entryId(List_enBoard, row);
+  // Closing takes every node of the board off the master: asked first.
+  const int nodes = NetworkTable::validBoard(board) ? table_.board(board).NodeCount : 0;
+  if (nodes > 0 &&
+      !dialogs().askYesNo(QString::asprintf("Board %02d has %d node%s. Do you want to close "
+                                            "Board %02d ?",
+                                            board, nodes, nodes == 1 ? "" : "s", board),
+                          QStringLiteral("Close Board"), this)) {
+    return;
+  }
+  BoardOperations(c_).close(board);
 }
 
 void TSub_BoardConfig::boardWentOnline(int board) {

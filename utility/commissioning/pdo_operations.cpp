@@ -24,6 +24,27 @@ QString listFullText(PdoDirection side) {
 
 }  // namespace
 
+QString pdoName(const NetworkTable &table, int board, int nodeId, PdoDirection side, int slot) {
+  return QString::asprintf("%s PDO 0x%03X of node %d", side == PdoDirection::Rx ? "Rx" : "Tx",
+                           table.node(board, nodeId).pdos(side)[slot].CobId, nodeId);
+}
+
+bool PdoOperations::refused(int board, int nodeId, PdoDirection side, std::uint16_t cobId,
+                            int own) const {
+  // 0 marks a free slot: a slave that took it would have a PDO the table
+  // cannot hold.
+  if (cobId == 0) {
+    showWarning(QStringLiteral("COB-ID 0x000 cannot be given to a PDO"));
+    return true;
+  }
+  const std::optional<PdoPlace> holder =
+      cobIdHolder(c_.table().board(board), nodeId, side, cobId, own);
+  if (!holder) return false;
+  showWarning(QString::asprintf("COB-ID 0x%03X is already used by ", cobId) +
+              pdoName(c_.table(), board, holder->nodeId, holder->side, holder->slot));
+  return true;
+}
+
 PdoRecord *usedPdo(NetworkTable &table, int board, int nodeId, PdoDirection side, int slot) {
   if (!validNode(board, nodeId) || slot < 0 || slot >= kPdoSlotCount) return nullptr;
   PdoRecord &pdo = table.node(board, nodeId).pdos(side)[slot];
@@ -33,7 +54,8 @@ PdoRecord *usedPdo(NetworkTable &table, int board, int nodeId, PdoDirection side
 std::optional<int> PdoOperations::create(int board, int nodeId, PdoDirection side,
                                          std::uint16_t cobId) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return std::nullopt;
+  if (!validNode(board, nodeId) || refused(board, nodeId, side, cobId, kNoPdoSlot))
+    return std::nullopt;
   const auto b = static_cast<std::uint32_t>(board);
   const auto n = static_cast<std::uint8_t>(nodeId);
   const NodeRecord &node = c_.table().node(board, nodeId);
@@ -78,6 +100,15 @@ bool PdoOperations::readdress(int board, int nodeId, PdoDirection side, int slot
   const Busy busy;
   PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo) return false;
+  const std::optional<PdoPlace> twin =
+      cobIdHolder(c_.table().board(board), nodeId, side, pdo->CobId, slot);
+  if (twin && twin->nodeId == nodeId) {
+    showWarning(pdoName(c_.table(), board, nodeId, side, slot) + QStringLiteral(" and ") +
+                pdoName(c_.table(), board, nodeId, twin->side, twin->slot) +
+                QStringLiteral(" share their COB-ID; a change cannot reach one of them alone"));
+    return false;
+  }
+  if (refused(board, nodeId, side, newCobId, slot)) return false;
   // The old COB-ID names the PDO; the call carries no direction.
   const std::int32_t r = HALVEX_ChangePDOCobID(
       static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId), pdo->CobId, newCobId);

@@ -64,7 +64,10 @@ bool QtDialogs::askYesNo(const QString &text, const QString &caption, QWidget *o
   box.setText(text);
   box.setIcon(QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-  box.setDefaultButton(QMessageBox::Yes);
+  // Enter and Escape answer No, the answer that changes nothing: a key
+  // pressed by habit must not start the action asked about.
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
   const NormalCursorWhileOpen cursor(busyDepth_ > 0);
   return box.exec() == QMessageBox::Yes;
 }

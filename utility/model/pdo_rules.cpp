@@ -4,6 +4,36 @@
 
 namespace hvx {
 
+namespace {
+
+std::optional<int> slotHolding(const NodeRecord &node, PdoDirection side, std::uint16_t cobId,
+                               int except) {
+  const auto &pdos = node.pdos(side);
+  for (int slot = 0; slot < kPdoSlotCount; ++slot) {
+    if (slot != except && pdos[slot].used() && pdos[slot].CobId == cobId) return slot;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PdoPlace> cobIdHolder(const BoardRecord &board, int nodeId, PdoDirection side,
+                                    std::uint16_t cobId, int own) {
+  if (cobId == 0 || !NetworkTable::validNodeId(nodeId)) return std::nullopt;
+  const NodeRecord &node = board.Nodes[nodeId];
+  for (PdoDirection s : {side, side == PdoDirection::Rx ? PdoDirection::Tx : PdoDirection::Rx}) {
+    if (const auto slot = slotHolding(node, s, cobId, s == side ? own : kNoPdoSlot))
+      return PdoPlace{nodeId, s, *slot};
+  }
+  if (side != PdoDirection::Tx) return std::nullopt;
+  for (int other = 1; other < kNodeCount; ++other) {
+    if (other == nodeId || !board.Nodes[other].Present) continue;
+    if (const auto slot = slotHolding(board.Nodes[other], PdoDirection::Tx, cobId, kNoPdoSlot))
+      return PdoPlace{other, PdoDirection::Tx, *slot};
+  }
+  return std::nullopt;
+}
+
 bool applyTxType(PdoRecord &pdo, PdoDirection direction, std::uint8_t type) {
   pdo.TxType = type;
   if (direction != PdoDirection::Tx || type == 0) return false;

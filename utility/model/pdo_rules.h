@@ -1,12 +1,14 @@
 // Rules of the PDO operations that do not depend on a window: where a new
-// PDO is offered, the direction byte the library takes, how transmission
-// type and event timer affect each other, and what freeing a slot clears.
+// PDO is offered, the direction byte the library takes, which COB-IDs a PDO
+// may take, how transmission type and event timer affect each other, and
+// what freeing a slot clears.
 //
 // Thread contract: pure functions on records of the user-interface thread.
 #ifndef HVX_UTILITY_MODEL_PDO_RULES_H
 #define HVX_UTILITY_MODEL_PDO_RULES_H
 
 #include <cstdint>
+#include <optional>
 
 #include "model/canopen_objects.h"
 #include "model/network_table.h"
@@ -25,6 +27,25 @@ constexpr std::uint16_t installIndex(PdoDirection direction, int attempt) {
 constexpr std::uint8_t directionCode(PdoDirection direction) {
   return direction == PdoDirection::Rx ? 0 : 1;
 }
+
+// A used PDO slot of a board: node, side and slot.
+struct PdoPlace {
+  int nodeId = 0;
+  PdoDirection side = PdoDirection::Rx;
+  int slot = 0;
+  bool operator==(const PdoPlace &) const = default;
+};
+
+// The PDO that already holds cobId, so that a PDO of node nodeId on side
+// may not take it: any other PDO of the same node (either side; the master
+// addresses a node's PDOs by COB-ID alone), and for a transmit PDO any
+// transmit PDO of another present node of the board (two senders of one
+// identifier collide on the bus). Receive PDOs of different nodes may
+// share a COB-ID: that is how several nodes listen to one message. own is
+// the slot of the PDO being re-addressed (kNoPdoSlot for a new PDO); it
+// never counts as a holder. nullopt when cobId is free for that PDO.
+std::optional<PdoPlace> cobIdHolder(const BoardRecord &board, int nodeId, PdoDirection side,
+                                    std::uint16_t cobId, int own = kNoPdoSlot);
 
 // Transmission type of an event-driven PDO, set when an event timer starts.
 constexpr std::uint8_t kTxTypeEvent = 0xFF;

@@ -8,6 +8,7 @@
 #include "common/list_selection.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
+#include "dialogs/dialogs.h"
 #include "model/pdo_lines.h"
 #include "model/selection.h"
 
@@ -93,5 +94,13 @@ void Grp_PDOCobId::BBtn_RemovePDOClick() {
   const Selection &s = ctx_.selection;
   const TreeLevel level = s.level();
   if (level != TreeLevel::RxPdo && level != TreeLevel::TxPdo) return;
+  if (!usedPdo(ctx_.table, s.board(), s.node(), *s.side(), s.slot())) return;
+  // The slave loses the PDO and its mapping: asked first.
+  if (!dialogs().askYesNo(QStringLiteral("Do you want to remove ") +
+                              pdoName(ctx_.table, s.board(), s.node(), *s.side(), s.slot()) +
+                              QStringLiteral(" ?"),
+                          QStringLiteral("Remove PDO"), window())) {
+    return;
+  }
   PdoOperations(ctx_.commissioning).remove(s.board(), s.node(), *s.side(), s.slot());
 }

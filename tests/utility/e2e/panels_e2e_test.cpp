@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "HALVEX.h"
 #include "app/hvx_application.h"
@@ -87,6 +88,20 @@ std::uint16_t tpdoHolding(std::uint16_t cobId) {
   return 0;
 }
 
+// Every PDO object of the slave: COB-ID (sub 1) of each communication
+// object and the entry count (sub 0) of each mapping object, receive and
+// transmit; nullopt for an object the slave does not have.
+std::vector<std::optional<std::uint32_t>> pdoObjects() {
+  std::vector<std::optional<std::uint32_t>> values;
+  for (std::uint16_t base : {0x1400, 0x1800}) {
+    for (std::uint16_t i = 0; i < 16; ++i) {
+      values.push_back(slaveValue(static_cast<std::uint16_t>(base + i), 1));
+      values.push_back(slaveValue(static_cast<std::uint16_t>(base + 0x200 + i), 0));
+    }
+  }
+  return values;
+}
+
 // Writes a picture of the panel for a look at its layout.
 void save(QWidget *panel, const QString &name) {
   QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
@@ -144,9 +159,32 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     save(para, QStringLiteral("panel_guarding_and_state"));
 
+    // New with 0x183, which the node already sends, on either side: refused,
+    // and the slave's PDO objects are as they were.
+    Grp_PDOCobId *cobIds = child<Grp_PDOCobId>(w.main, "Grp_PDOCobId");
+    ASSERT_NE(NetworkTable::pdoSlotByCobId(table->node(kBoard, kNode), PdoDirection::Tx, 0x183),
+              kNoPdoSlot);
+    const auto objectsBefore = pdoObjects();
+    const std::uint8_t rxCount = table->node(kBoard, kNode).RxPdoCount;
+    const std::uint8_t txCount = table->node(kBoard, kNode).TxPdoCount;
+    ASSERT_NE(tpdoHolding(0x183), 0);
+    for (TreeLevel folder : {TreeLevel::TxFolder, TreeLevel::RxFolder}) {
+      click(TreeTarget{folder, kBoard, kNode, kNoPdoSlot});
+      child<QLineEdit>(cobIds, "Edit_NewPDO")->setText(QStringLiteral("183"));
+      QTest::mouseClick(child<QPushButton>(cobIds, "BBtn_NewPDO"), Qt::LeftButton);
+      EXPECT_EQ(dialogs.shown,
+                QStringList{"Warning: COB-ID 0x183 is already used by Tx PDO 0x183 of node 3"});
+      dialogs.shown.clear();
+    }
+    EXPECT_EQ(pdoObjects(), objectsBefore);
+    EXPECT_EQ(table->node(kBoard, kNode).RxPdoCount, rxCount);
+    EXPECT_EQ(table->node(kBoard, kNode).TxPdoCount, txCount);
+    EXPECT_EQ(
+        tree->itemOf(TreeTarget{TreeLevel::TxFolder, kBoard, kNode, kNoPdoSlot})->childCount(),
+        txCount);
+
     // New transmit PDO 0x190.
     click(TreeTarget{TreeLevel::TxFolder, kBoard, kNode, kNoPdoSlot});
-    Grp_PDOCobId *cobIds = child<Grp_PDOCobId>(w.main, "Grp_PDOCobId");
     child<QLineEdit>(cobIds, "Edit_NewPDO")->setText(QStringLiteral("190"));
     QTest::mouseClick(child<QPushButton>(cobIds, "BBtn_NewPDO"), Qt::LeftButton);
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
