@@ -111,6 +111,12 @@ bool validCobId(std::uint16_t cobId) {
   return cobId != 0 && cobId <= kCobIdMask;
 }
 
+// For a PDO the slave holds invalid, which it does not judge: an identifier
+// CiA 301 keeps for NMT, SDO and error control is refused by the master.
+bool usableWhileInvalid(std::uint16_t cobId) {
+  return validCobId(cobId) && !isRestrictedCanId(cobId);
+}
+
 std::optional<PdoDirection> directionOf(std::uint8_t direction) {
   if (direction > static_cast<std::uint8_t>(PdoDirection::kTransmit)) return std::nullopt;
   return static_cast<PdoDirection>(direction);
@@ -176,7 +182,8 @@ void MasterFirmware::cmdInstallPdo(const std::vector<std::uint8_t> &f) {
   } else {
     return finishStatus(kBadParameter);
   }
-  if (!validCobId(c.cobId)) return finishStatus(kBadParameter);
+  // A new PDO may stay invalid (nothing mapped), so the identifier is checked here.
+  if (!usableWhileInvalid(c.cobId)) return finishStatus(kBadParameter);
   if (it->second.findByCommIndex(c.commIndex) != nullptr) return finishStatus(kPdoSlotInUse);
   if (cobIdTaken(c.node, c.cobId, nullptr)) return finishStatus(kCobIdInUse);
   runPdoProcedure(procedures::InstallPdo::at(c.node, dir, c.cobId, c.commIndex));
@@ -192,7 +199,7 @@ void MasterFirmware::cmdDynamicPdo(const std::vector<std::uint8_t> &f) {
   if (c.entry == 0) {
     // Entry 0 sets the PDO up under its COB-ID in the first free slot.
     if (pdo != nullptr) return finishStatus(kOk);
-    if (!validCobId(c.cobId)) return finishStatus(kBadParameter);
+    if (!usableWhileInvalid(c.cobId)) return finishStatus(kBadParameter);
     if (cobIdTaken(c.node, c.cobId, nullptr)) return finishStatus(kCobIdInUse);
     return runPdoProcedure(procedures::InstallPdo::anywhere(c.node, *dir, c.cobId, it->second));
   }
@@ -250,6 +257,8 @@ void MasterFirmware::cmdChangePdoCobId(const std::vector<std::uint8_t> &f) {
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
   if (c.newCobId == c.oldCobId) return finishStatus(kOk);
   if (!validCobId(c.newCobId)) return finishStatus(kBadParameter);
+  // A valid PDO's new identifier is judged by the slave when it is made valid.
+  if (!pdo->valid && !usableWhileInvalid(c.newCobId)) return finishStatus(kBadParameter);
   if (cobIdTaken(c.node, c.newCobId, pdo)) return finishStatus(kCobIdInUse);
   runPdoProcedure(std::make_unique<procedures::ChangeCobId>(c.node, *pdo, c.newCobId));
 }

@@ -89,6 +89,13 @@ class StrictSlavePdoTest : public FirmwareTest {
 TEST_F(StrictSlavePdoTest, InstallKeepsAnEmptyPdoInvalidUntilItsFirstEntry) {
   // Transmit PDO 2 (0x1801) of a device without analogue inputs: invalid, nothing mapped.
   ASSERT_EQ(slaveValue(0x1801, 1), 0xC0000284u);
+  // The slave would take an identifier CiA 301 keeps for error control while
+  // the PDO is invalid; the master refuses it before any SDO.
+  mark();
+  EXPECT_EQ(status({11, kNode, 0x01, 0x07, 0x01, 0x18}), firmware::kBadParameter);
+  EXPECT_EQ(status({10, kNode, 0x01, 0x07, 1, 0, 0, 0, 0, 0}), firmware::kBadParameter);
+  EXPECT_TRUE(sdoSince().empty());
+
   mark();
   EXPECT_EQ(status({11, kNode, 0x84, 0x02, 0x01, 0x18}), 0);
   EXPECT_EQ(sdoSince(), (std::vector<Sdo>{read(0x1801, 1), write32(0x1801, 1, 0xC0000284),
@@ -140,9 +147,17 @@ TEST_F(StrictSlavePdoTest, DynamicPdoFromEntryZeroToRemoval) {
   EXPECT_EQ(*map, (Bytes{kNode, 1, 0, 0}));
 
   mark();
-  EXPECT_EQ(status({12, kNode, 0xA4, 0x01, 1, 0}), 0);
-  EXPECT_EQ(sdoSince(), (std::vector<Sdo>{write32(0x1801, 1, 0xC00001A4)}));
-  EXPECT_EQ(status({20, 0xA4, 0x01}), firmware::kPdoUnknown);
+  EXPECT_EQ(status({18, kNode, 0xA4, 0x01, 0x81, 0x05}), firmware::kBadParameter);  // SDO range
+  EXPECT_TRUE(sdoSince().empty());
+  // A new COB-ID for the invalid PDO: it stays invalid.
+  EXPECT_EQ(status({18, kNode, 0xA4, 0x01, 0xB4, 0x01}), 0);
+  EXPECT_EQ(sdoSince(),
+            (std::vector<Sdo>{write32(0x1801, 1, 0xC00001A4), write32(0x1801, 1, 0xC00001B4)}));
+
+  mark();
+  EXPECT_EQ(status({12, kNode, 0xB4, 0x01, 1, 0}), 0);
+  EXPECT_EQ(sdoSince(), (std::vector<Sdo>{write32(0x1801, 1, 0xC00001B4)}));
+  EXPECT_EQ(status({20, 0xB4, 0x01}), firmware::kPdoUnknown);
 }
 
 TEST_F(StrictSlavePdoTest, LearntPdoChangesKeepBitThirty) {
@@ -175,6 +190,10 @@ struct DeviceBitsCase {
   Bytes command;
   std::vector<std::uint32_t> cobIdWrites;  // the values written to 0x1800/0x1801 sub 1
 };
+
+void PrintTo(const DeviceBitsCase &c, std::ostream *os) {
+  *os << c.what;
+}
 
 class DeviceBitsTest : public FirmwareTest, public ::testing::WithParamInterface<DeviceBitsCase> {};
 
