@@ -42,11 +42,13 @@ std::unique_ptr<InstallPdo> InstallPdo::anywhere(std::uint8_t node, PdoDirection
   return p;
 }
 
+bool InstallPdo::inTable(std::uint16_t number) const {
+  const auto commIndex = static_cast<std::uint16_t>(firstCommIndex(pdo_.direction) + number);
+  return std::find(taken_.begin(), taken_.end(), commIndex) != taken_.end();
+}
+
 void InstallPdo::start() {
-  if (search_ &&
-      std::find(taken_.begin(), taken_.end(), firstCommIndex(pdo_.direction)) != taken_.end()) {
-    return nextSlot();
-  }
+  if (search_ && inTable(number_)) return nextSlot();
   readSlot();
 }
 
@@ -59,8 +61,7 @@ void InstallPdo::readSlot() {
 void InstallPdo::nextSlot() {
   do {
     if (++number_ >= kMaxPdosPerDirection) return finish(kNoFreePdo);
-  } while (std::find(taken_.begin(), taken_.end(), firstCommIndex(pdo_.direction) + number_) !=
-           taken_.end());
+  } while (inTable(number_));
   readSlot();
 }
 

@@ -43,6 +43,7 @@ class InstallPdo : public PdoProcedure {
 
   InstallPdo(std::uint8_t node, PdoDirection direction, std::uint16_t cobId, bool search);
 
+  bool inTable(std::uint16_t number) const;
   void readSlot();
   void nextSlot();
   void onCobIdRead(const SdoResult &result, std::uint8_t status);
