@@ -1,10 +1,14 @@
 #include "devices/pdo_objects.h"
 
+#include "canopen/objects.h"
+
 #include "devices/cob_ids.h"
 #include "devices/device_objects.h"
 #include "devices/sdo_abort_codes.h"
 
 namespace hvx::devices {
+
+using canopen::kPdoMappingOffset;
 
 MappedObject decodeMapping(std::uint32_t mapping) {
   MappedObject m;
@@ -53,11 +57,18 @@ bool usedByAnother(const ObjectDictionary &od, std::uint16_t index, bool transmi
   return false;
 }
 
+// The bits of sub-index 1 a device holds fixed whatever is written: a strict
+// device serves no remote requests, so its transmit PDOs keep bit 30 set.
+std::uint32_t fixedCobIdBits(bool strict, bool transmit) {
+  return strict && transmit ? kCobIdNoRtr : 0;
+}
+
 std::uint32_t checkCommunication(const ObjectDictionary &od, std::uint16_t index, bool transmit,
-                                 std::uint8_t sub, std::uint32_t value) {
+                                 bool strict, std::uint8_t sub, std::uint32_t value) {
   switch (sub) {
     case kPdoCobId: {
       if (value & (kCobIdExtended | 0x1FFFF800u)) return sdo_abort::kValueRange;
+      value |= fixedCobIdBits(strict, transmit);
       const std::uint32_t old = od.get(index, kPdoCobId);
       const bool wasValid = !(old & kCobIdInvalid);
       const bool willBeValid = !(value & kCobIdInvalid);
@@ -67,12 +78,16 @@ std::uint32_t checkCommunication(const ObjectDictionary &od, std::uint16_t index
       if (willBeValid && usedByAnother(od, index, transmit, value & kCobIdMask)) {
         return sdo_abort::kIncompatible;
       }
+      // A strict device makes a PDO valid only with something mapped.
+      const auto mapping = static_cast<std::uint16_t>(index + kPdoMappingOffset);
+      if (strict && willBeValid && od.get(mapping, 0) == 0) return sdo_abort::kValueRange;
       return 0;
     }
     case kPdoTransmissionType:
       if (value > kTxSyncCyclicMax && value < kTxRtrSync) return sdo_abort::kValueRange;
-      // Remote-request types exist for transmit PDOs only.
-      if (!transmit && (value == kTxRtrSync || value == kTxRtrEvent)) {
+      // Remote-request types exist for transmit PDOs only, and not at all
+      // on a device that serves no remote requests.
+      if ((!transmit || strict) && (value == kTxRtrSync || value == kTxRtrEvent)) {
         return sdo_abort::kValueRange;
       }
       return 0;
@@ -85,7 +100,7 @@ std::uint32_t checkCommunication(const ObjectDictionary &od, std::uint16_t index
 
 std::uint32_t checkMappingWrite(const ObjectDictionary &od, std::uint16_t index, bool transmit,
                                 std::uint8_t sub, std::uint32_t value) {
-  const std::uint16_t communication = static_cast<std::uint16_t>(index - 0x200);
+  const std::uint16_t communication = static_cast<std::uint16_t>(index - kPdoMappingOffset);
   // The mapping of a valid PDO is fixed: invalidate it first.
   if (isValid(od, communication)) return sdo_abort::kDeviceState;
   const Mappable direction = transmit ? Mappable::kTransmit : Mappable::kReceive;
@@ -135,20 +150,30 @@ PdoDefault predefined(unsigned slot, std::uint8_t nodeId, std::uint8_t groups,
   return d;
 }
 
-void defineSlot(ObjectDictionary &od, bool transmit, unsigned slot, const PdoDefault &d,
-                std::uint8_t txType, std::uint16_t eventTimer) {
+void defineSlot(ObjectDictionary &od, bool transmit, bool strict, unsigned slot,
+                const PdoDefault &d, std::uint8_t txType, std::uint16_t eventTimer,
+                const PdoChanged &changed) {
   const auto communication =
       static_cast<std::uint16_t>((transmit ? kTpdoCommunication : kRpdoCommunication) + slot);
-  const auto mapping = static_cast<std::uint16_t>(communication + 0x200);
+  const auto mapping = static_cast<std::uint16_t>(communication + kPdoMappingOffset);
+  const std::uint32_t fixedBits = fixedCobIdBits(strict, transmit);
   od.define(communication, 0, Access::kReadOnly, 1, transmit ? kPdoEventTimer : 2);
-  od.define(communication, kPdoCobId, Access::kReadWrite, 4, d.cobId);
+  od.define(communication, kPdoCobId, Access::kReadWrite, 4, d.cobId | fixedBits);
   od.define(communication, kPdoTransmissionType, Access::kReadWrite, 1, txType);
   if (transmit) {
     od.define(communication, kPdoInhibitTime, Access::kReadWrite, 2, 0);
     od.define(communication, kPdoEventTimer, Access::kReadWrite, 2, eventTimer);
   }
-  od.setCheck(communication, [&od, communication, transmit](std::uint8_t sub, std::uint32_t v) {
-    return checkCommunication(od, communication, transmit, sub, v);
+  od.setCheck(communication,
+              [&od, communication, transmit, strict](std::uint8_t sub, std::uint32_t v) {
+                return checkCommunication(od, communication, transmit, strict, sub, v);
+              });
+  od.setHook(communication, [&od, communication, fixedBits, changed, slot](std::uint8_t sub) {
+    // A write that clears a fixed bit is taken; the bit stays set.
+    if (sub == kPdoCobId && fixedBits != 0) {
+      od.set(communication, kPdoCobId, od.get(communication, kPdoCobId) | fixedBits);
+    }
+    if (changed) changed(slot);
   });
 
   od.define(mapping, 0, Access::kReadWrite, 1, static_cast<std::uint32_t>(d.mapping.size()));
@@ -159,23 +184,26 @@ void defineSlot(ObjectDictionary &od, bool transmit, unsigned slot, const PdoDef
   od.setCheck(mapping, [&od, mapping, transmit](std::uint8_t sub, std::uint32_t v) {
     return checkMappingWrite(od, mapping, transmit, sub, v);
   });
+  if (changed) od.setHook(mapping, [changed, slot](std::uint8_t) { changed(slot); });
 }
 
 }  // namespace
 
-void definePdoObjects(ObjectDictionary &od, const SlaveConfig &config) {
+void definePdoObjects(ObjectDictionary &od, const SlaveConfig &config,
+                      const PdoChanged &tpdoChanged) {
   const IoLayout io = ioLayoutOf(config);
   std::uint8_t txType = config.tpdoTxType;
   if (txType > kTxSyncCyclicMax && txType < kTxRtrSync) txType = kTxEventProfile;
+  if (config.strict && (txType == kTxRtrSync || txType == kTxRtrEvent)) txType = kTxEventProfile;
   for (unsigned slot = 0; slot < kPdoSlots; ++slot) {
-    defineSlot(od, false, slot,
+    defineSlot(od, false, config.strict, slot,
                predefined(slot, config.nodeId, io.digitalOutputs, io.analogOutputs, kDigitalOutputs,
                           kAnalogOutputs, 0x200),
-               kTxEventProfile, 0);
-    defineSlot(od, true, slot,
+               kTxEventProfile, 0, nullptr);
+    defineSlot(od, true, config.strict, slot,
                predefined(slot, config.nodeId, io.digitalInputs, io.analogInputs, kDigitalInputs,
                           kAnalogInputs, 0x180),
-               txType, config.eventTimerMs);
+               txType, config.eventTimerMs, tpdoChanged);
   }
 }
 

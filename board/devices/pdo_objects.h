@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "devices/object_dictionary.h"
@@ -34,9 +35,17 @@ inline constexpr std::uint8_t kTxRtrEvent = 0xFD;
 inline constexpr std::uint8_t kTxEventSpecific = 0xFE;
 inline constexpr std::uint8_t kTxEventProfile = 0xFF;
 
+// Told that a transmit PDO's communication or mapping parameters were written.
+using PdoChanged = std::function<void(unsigned slot)>;
+
 // Defines all PDO parameter objects at their reset values, with the
-// predefined CiA 401 mapping for the I/O the device has.
-void definePdoObjects(ObjectDictionary &od, const SlaveConfig &config);
+// predefined CiA 401 mapping for the I/O the device has. A strict device
+// (config.strict) makes a PDO valid only with something mapped (else abort
+// 0x06090030, value range exceeded), keeps bit 30 of its transmit PDOs'
+// COB-IDs set (a write that clears it is taken, the bit stays) and refuses
+// the remote-request transmission types.
+void definePdoObjects(ObjectDictionary &od, const SlaveConfig &config,
+                      const PdoChanged &tpdoChanged = nullptr);
 
 struct MappedObject {
   std::uint16_t index = 0;

@@ -48,12 +48,7 @@ struct SimulatedSlave::Impl {
   void defineCommunication() {
     od.erase(0x1000, 0x1FFF);
     defineCommunicationObjects(od, config);
-    definePdoObjects(od, config);
-    for (unsigned slot = 0; slot < kPdoSlots; ++slot) {
-      auto changed = [this, slot](std::uint8_t) { tpdos.parametersChanged(slot); };
-      od.setHook(static_cast<std::uint16_t>(kTpdoCommunication + slot), changed);
-      od.setHook(static_cast<std::uint16_t>(kTpdoMapping + slot), changed);
-    }
+    definePdoObjects(od, config, [this](unsigned slot) { tpdos.parametersChanged(slot); });
     od.setHook(kHeartbeatTime, [this](std::uint8_t) { heartbeat.restart(now); });
   }
 

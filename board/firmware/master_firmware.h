@@ -24,6 +24,7 @@
 #include "firmware/message_delivery.h"
 #include "firmware/node_guard.h"
 #include "firmware/node_table.h"
+#include "firmware/pdo/pdo_procedure.h"
 #include "firmware/sdo_client.h"
 #include "firmware/status_codes.h"
 #include "firmware/sync_producer.h"
@@ -125,24 +126,10 @@ class MasterFirmware : public can::CanStation {
                        std::uint8_t count, std::shared_ptr<std::vector<std::uint32_t>> mapping,
                        MappingDone done);
 
-  // PDO procedures on the slave: invalidate, change, validate.
-  using PdoChange = std::function<void(StatusDone)>;
-  void withPdoInvalid(std::uint8_t node, std::uint16_t commIndex, std::uint16_t cobId,
-                      PdoChange change, StatusDone done);
-  void installAt(std::uint8_t node, PdoDirection dir, std::uint16_t cobId, std::uint16_t commIndex,
-                 StatusDone done);
-  void installAnywhere(std::uint8_t node, PdoDirection dir, std::uint16_t cobId,
-                       std::uint16_t number, StatusDone done);
-  void writeMapping(std::uint8_t node, std::uint16_t mappingIndex,
-                    std::vector<std::uint32_t> mapping, StatusDone done);
-  void writeMappingFrom(std::uint8_t node, std::uint16_t mappingIndex,
-                        std::shared_ptr<const std::vector<std::uint32_t>> mapping, std::size_t i,
-                        StatusDone done);
-  // The one mapping change of the dynamic PDO and removal commands: writes
-  // `after` with the PDO invalid, writes `before` back if the slave refuses
-  // it, validates the PDO again and finishes the command; the node table
-  // takes `after` on success.
-  void changeMapping(std::uint8_t node, const PdoInfo &pdo, std::vector<std::uint32_t> after);
+  // PDO procedures on the slave (firmware/pdo/): one at a time, carried out
+  // step by step; the last step writes the command's reply.
+  void runPdoProcedure(std::unique_ptr<procedures::PdoProcedure> procedure);
+  void pdoStep();
   bool cobIdTaken(std::uint8_t node, std::uint16_t cobId, const PdoInfo *except) const;
 
   // Received frames.
@@ -175,6 +162,9 @@ class MasterFirmware : public can::CanStation {
   bool commandBusy_ = false;
   bool currentInternal_ = false;
   bool pumping_ = false;
+
+  // PDO procedure under way.
+  std::unique_ptr<procedures::PdoProcedure> pdoProcedure_;
 
   // Remote request under way.
   std::optional<std::uint16_t> remoteCobId_;

@@ -1,5 +1,5 @@
 // What the master knows about the nodes it manages: their SYNC and EMCY
-// COB-IDs and their valid PDOs with mapping, learnt from the slaves' object
+// COB-IDs and their PDOs with mapping, learnt from the slaves' object
 // dictionaries when they were added and kept up to date by the PDO commands.
 #pragma once
 
@@ -27,6 +27,12 @@ struct PdoInfo {
   std::uint16_t cobId = 0;
   std::uint8_t txType = 0xFF;
   std::vector<std::uint32_t> mapping;
+  // Valid on the slave. A PDO installed with nothing mapped stays invalid
+  // there (and in this table, under its COB-ID) until its first entry.
+  bool valid = true;
+  // Bits 29-30 of sub-index 1 as the slave holds them, once read; every
+  // write of sub-index 1 keeps them.
+  std::optional<std::uint32_t> deviceBits;
   std::array<std::uint8_t, 8> lastData{};  // last received (TPDO) or sent (RPDO) data
   std::uint8_t lastLength = 0;
 
@@ -52,8 +58,8 @@ struct NodeInfo {
   std::uint16_t syncCobId = canopen::kDefaultSyncCobId;
   std::uint16_t emcyCobId = 0;
   std::uint8_t nmtState = canopen::kStatePreOperational;  // last state commanded or seen
-  std::vector<PdoInfo> rx;  // valid receive PDOs, ordered by communication index
-  std::vector<PdoInfo> tx;  // valid transmit PDOs
+  std::vector<PdoInfo> rx;  // receive PDOs, ordered by communication index
+  std::vector<PdoInfo> tx;  // transmit PDOs
 
   std::vector<PdoInfo> &pdos(PdoDirection d) { return d == PdoDirection::kReceive ? rx : tx; }
   PdoInfo *findPdo(PdoDirection d, std::uint16_t cobId) {

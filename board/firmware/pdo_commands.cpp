@@ -1,25 +1,125 @@
-// PDO commands: install, dynamic mapping, removal, transmission type, COB-ID
-// change (each carried out on the slave by SDO: invalidate the PDO, change
-// it, validate it again), PDO write and remote request.
+// PDO commands: install, dynamic mapping, removal, transmission type and
+// COB-ID change, each checked against the node table here and then carried
+// out on the slave by a PDO procedure (firmware/pdo/); the communication
+// index query, PDO write and remote request.
 #include <algorithm>
+#include <memory>
 
+#include "canopen/cob_ids.h"
+#include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "core/byte_order.h"
-#include "firmware/canopen.h"
 #include "firmware/master_firmware.h"
+#include "firmware/pdo/change_cob_id.h"
+#include "firmware/pdo/change_mapping.h"
+#include "firmware/pdo/change_tx_type.h"
+#include "firmware/pdo/install_pdo.h"
+#include "firmware/pdo/remove_pdo.h"
 
 namespace hvx::firmware {
 
 using bytes::le16;
-using namespace canopen;
+using namespace ::hvx::canopen;
 
 namespace {
 
-std::uint32_t valueOf(const SdoResult &r) {
-  return bytes::leValue(r.data);
+using Frame = std::vector<std::uint8_t>;
+
+// ---- the command frames' fields (the command table has checked the length) ----
+
+struct InstallPdoCommand {
+  std::uint8_t node;
+  std::uint16_t cobId;
+  std::uint16_t commIndex;
+};
+InstallPdoCommand decodeInstallPdo(const Frame &f) {
+  return {f[1], le16(f, 2), le16(f, 4)};
 }
+
+struct DynamicPdoCommand {
+  std::uint8_t node;
+  std::uint16_t cobId;
+  std::uint8_t direction;
+  std::uint8_t entry;
+  std::uint32_t value;
+};
+DynamicPdoCommand decodeDynamicPdo(const Frame &f) {
+  return {f[1], le16(f, 2), f[4], f[5], bytes::le32(f, 6)};
+}
+
+struct RemovePdoCommand {
+  std::uint8_t node;
+  std::uint16_t cobId;
+  std::uint8_t direction;
+  std::uint8_t entry;
+};
+RemovePdoCommand decodeRemovePdo(const Frame &f) {
+  return {f[1], le16(f, 2), f[4], f[5]};
+}
+
+struct PdoTxTypeCommand {
+  std::uint8_t node;
+  std::uint16_t cobId;
+  std::uint8_t type;
+};
+PdoTxTypeCommand decodePdoTxType(const Frame &f) {
+  return {f[1], le16(f, 2), f[4]};
+}
+
+struct PdoCommIndexCommand {
+  std::uint8_t node;
+  std::uint16_t cobId;
+};
+PdoCommIndexCommand decodePdoCommIndex(const Frame &f) {
+  return {f[1], le16(f, 2)};
+}
+
+struct ChangePdoCobIdCommand {
+  std::uint8_t node;
+  std::uint16_t oldCobId;
+  std::uint16_t newCobId;
+};
+ChangePdoCobIdCommand decodeChangePdoCobId(const Frame &f) {
+  return {f[1], le16(f, 2), le16(f, 4)};
+}
+
+// Variable length: checked here; nullopt when the frame does not fit.
+struct PdoWriteCommand {
+  std::uint16_t cobId;
+  std::uint8_t mode;
+  std::uint8_t length;
+  const std::uint8_t *data;
+};
+std::optional<PdoWriteCommand> decodePdoWrite(const Frame &f) {
+  constexpr std::size_t kHeader = 5;
+  if (f.size() < kHeader) return std::nullopt;
+  PdoWriteCommand c{le16(f, 1), f[3], f[4], f.data() + kHeader};
+  if (c.length > pdo::kMaxBytes || f.size() != kHeader + c.length) return std::nullopt;
+  return c;
+}
+
+struct PdoRemoteCommand {
+  std::uint16_t cobId;
+};
+PdoRemoteCommand decodePdoRemote(const Frame &f) {
+  return {le16(f, 1)};
+}
+
+// ---- checks ----
 
 bool validCobId(std::uint16_t cobId) {
   return cobId != 0 && cobId <= kCobIdMask;
+}
+
+// For a PDO the slave holds invalid, which it does not judge: an identifier
+// CiA 301 keeps for NMT, SDO and error control is refused by the master.
+bool usableWhileInvalid(std::uint16_t cobId) {
+  return validCobId(cobId) && !isRestrictedCanId(cobId);
+}
+
+std::optional<PdoDirection> directionOf(std::uint8_t direction) {
+  if (direction > static_cast<std::uint8_t>(PdoDirection::kTransmit)) return std::nullopt;
+  return static_cast<PdoDirection>(direction);
 }
 
 }  // namespace
@@ -38,230 +138,111 @@ bool MasterFirmware::cobIdTaken(std::uint8_t node, std::uint16_t cobId,
   return false;
 }
 
-void MasterFirmware::withPdoInvalid(std::uint8_t node, std::uint16_t commIndex, std::uint16_t cobId,
-                                    PdoChange change, StatusDone done) {
-  sdoWrite32(node, commIndex, kPdoCobIdSub, cobId | kPdoInvalid, [=, this](std::uint8_t s) {
-    if (s != kOk) return done(s);
-    change([=, this](std::uint8_t changed) {
-      // Valid again in any case, so a refused change leaves the PDO as it was.
-      sdoWrite32(node, commIndex, kPdoCobIdSub, cobId,
-                 [=](std::uint8_t validated) { done(changed != kOk ? changed : validated); });
-    });
-  });
+// ---- running a procedure ----
+
+void MasterFirmware::runPdoProcedure(std::unique_ptr<procedures::PdoProcedure> procedure) {
+  pdoProcedure_ = std::move(procedure);
+  pdoProcedure_->start();
+  pdoStep();
 }
 
-void MasterFirmware::writeMapping(std::uint8_t node, std::uint16_t mappingIndex,
-                                  std::vector<std::uint32_t> mapping, StatusDone done) {
-  auto entries = std::make_shared<const std::vector<std::uint32_t>>(std::move(mapping));
-  sdoWrite8(node, mappingIndex, 0, 0, [=, this](std::uint8_t s) {
-    if (s != kOk) return done(s);
-    writeMappingFrom(node, mappingIndex, entries, 0, done);
-  });
-}
-
-// Entries one by one, then the count, which is when the slave checks the length.
-void MasterFirmware::writeMappingFrom(std::uint8_t node, std::uint16_t mappingIndex,
-                                      std::shared_ptr<const std::vector<std::uint32_t>> mapping,
-                                      std::size_t i, StatusDone done) {
-  if (i == mapping->size()) {
-    return sdoWrite8(node, mappingIndex, 0, static_cast<std::uint8_t>(mapping->size()), done);
+void MasterFirmware::pdoStep() {
+  if (pdoProcedure_->finished()) {
+    // The one way a PDO command ends: the table learns what succeeded, the
+    // host gets the status.
+    std::unique_ptr<procedures::PdoProcedure> done = std::move(pdoProcedure_);
+    std::uint8_t status = done->status();
+    if (status == kOk) {
+      status = done->commit(nodes_);
+      reindex();
+    }
+    return finishStatus(status);
   }
-  sdoWrite32(node, mappingIndex, static_cast<std::uint8_t>(i + 1), (*mapping)[i],
-             [=, this](std::uint8_t s) {
-               if (s != kOk) return done(s);
-               writeMappingFrom(node, mappingIndex, mapping, i + 1, done);
-             });
+  const procedures::SdoRequest &r = pdoProcedure_->request();
+  auto next = [this](const SdoResult &result) {
+    if (!pdoProcedure_) return;  // dropped by a master reset
+    pdoProcedure_->onResult(result, statusOf(result));
+    pdoStep();
+  };
+  if (r.upload) return sdoUpload(r.node, r.index, r.subIndex, next);
+  sdoDownload(r.node, r.index, r.subIndex, r.data, next);
 }
 
-void MasterFirmware::installAt(std::uint8_t node, PdoDirection dir, std::uint16_t cobId,
-                               std::uint16_t commIndex, StatusDone done) {
-  sdoUpload(node, commIndex, kPdoCobIdSub, [=, this](const SdoResult &r) {
-    if (r.outcome != SdoResult::Outcome::kDone) return done(statusOf(r));
-    std::uint32_t old = valueOf(r);
-    if ((old & kPdoInvalid) == 0) return done(kPdoSlotInUse);
-    std::uint32_t flags = old & kPdoRtrAndFrameBits;  // keep the slave's own
-    sdoWrite32(
-        node, commIndex, kPdoCobIdSub, flags | cobId | kPdoInvalid, [=, this](std::uint8_t s) {
-          if (s != kOk) return done(s);
-          sdoWrite32(node, commIndex, kPdoCobIdSub, flags | cobId, [=, this](std::uint8_t s) {
-            if (s != kOk) return done(s);
-            auto pdo = std::make_shared<PdoInfo>();
-            pdo->direction = dir;
-            pdo->commIndex = commIndex;
-            pdo->cobId = cobId;
-            sdoUpload(node, commIndex, kPdoTxTypeSub, [=, this](const SdoResult &r) {
-              if (r.outcome == SdoResult::Outcome::kDone && !r.data.empty())
-                pdo->txType = r.data[0];
-              readMapping(node, pdo->mappingIndex(),
-                          [=, this](std::uint8_t s, std::vector<std::uint32_t> mapping) {
-                            auto it = nodes_.find(node);
-                            if (it == nodes_.end()) return done(kNodeNotAdded);
-                            pdo->mapping = std::move(mapping);
-                            auto &list = it->second.pdos(dir);
-                            auto pos = std::find_if(
-                                list.begin(), list.end(),
-                                [&](const PdoInfo &p) { return p.commIndex > commIndex; });
-                            list.insert(pos, *pdo);
-                            reindex();
-                            done(s);
-                          });
-            });
-          });
-        });
-  });
-}
-
-void MasterFirmware::installAnywhere(std::uint8_t node, PdoDirection dir, std::uint16_t cobId,
-                                     std::uint16_t number, StatusDone done) {
-  if (number >= kMaxPdosPerDirection) return done(kNoFreePdo);
-  std::uint16_t base = dir == PdoDirection::kReceive ? kRpdoCommBase : kTpdoCommBase;
-  auto commIndex = static_cast<std::uint16_t>(base + number);
-  auto next = static_cast<std::uint16_t>(number + 1);
-  auto it = nodes_.find(node);
-  if (it == nodes_.end()) return done(kNodeNotAdded);
-  if (it->second.findByCommIndex(commIndex) != nullptr) {
-    return installAnywhere(node, dir, cobId, next, std::move(done));
-  }
-  sdoUpload(node, commIndex, kPdoCobIdSub, [=, this](const SdoResult &r) {
-    if (r.outcome == SdoResult::Outcome::kAborted) return done(kNoFreePdo);
-    if (r.outcome != SdoResult::Outcome::kDone) return done(statusOf(r));
-    if ((valueOf(r) & kPdoInvalid) == 0) return installAnywhere(node, dir, cobId, next, done);
-    installAt(node, dir, cobId, commIndex, done);
-  });
-}
+// ---- the commands ----
 
 void MasterFirmware::cmdInstallPdo(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint16_t cobId = le16(f, 2);
-  std::uint16_t commIndex = le16(f, 4);
-  auto it = nodes_.find(node);
+  const InstallPdoCommand c = decodeInstallPdo(f);
+  auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
   PdoDirection dir;
-  if (commIndex >= kRpdoCommBase && commIndex < kRpdoCommBase + kMaxPdosPerDirection) {
+  if (isRpdoCommunication(c.commIndex)) {
     dir = PdoDirection::kReceive;
-  } else if (commIndex >= kTpdoCommBase && commIndex < kTpdoCommBase + kMaxPdosPerDirection) {
+  } else if (isTpdoCommunication(c.commIndex)) {
     dir = PdoDirection::kTransmit;
   } else {
     return finishStatus(kBadParameter);
   }
-  if (!validCobId(cobId)) return finishStatus(kBadParameter);
-  if (it->second.findByCommIndex(commIndex) != nullptr) return finishStatus(kPdoSlotInUse);
-  if (cobIdTaken(node, cobId, nullptr)) return finishStatus(kCobIdInUse);
-  installAt(node, dir, cobId, commIndex, [this](std::uint8_t s) { finishStatus(s); });
+  // A new PDO may stay invalid (nothing mapped), so the identifier is checked here.
+  if (!usableWhileInvalid(c.cobId)) return finishStatus(kBadParameter);
+  if (it->second.findByCommIndex(c.commIndex) != nullptr) return finishStatus(kPdoSlotInUse);
+  if (cobIdTaken(c.node, c.cobId, nullptr)) return finishStatus(kCobIdInUse);
+  runPdoProcedure(procedures::InstallPdo::at(c.node, dir, c.cobId, c.commIndex));
 }
 
 void MasterFirmware::cmdDynamicPdo(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint16_t cobId = le16(f, 2);
-  std::uint8_t direction = f[4];
-  std::uint8_t entry = f[5];
-  std::uint32_t value = bytes::le32(f, 6);
-  auto it = nodes_.find(node);
+  const DynamicPdoCommand c = decodeDynamicPdo(f);
+  auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
-  if (direction > 1) return finishStatus(kBadParameter);
-  auto dir = static_cast<PdoDirection>(direction);
-  PdoInfo *pdo = it->second.findPdo(dir, cobId);
-  if (entry == 0) {
+  const std::optional<PdoDirection> dir = directionOf(c.direction);
+  if (!dir) return finishStatus(kBadParameter);
+  PdoInfo *pdo = it->second.findPdo(*dir, c.cobId);
+  if (c.entry == 0) {
     // Entry 0 sets the PDO up under its COB-ID in the first free slot.
     if (pdo != nullptr) return finishStatus(kOk);
-    if (!validCobId(cobId)) return finishStatus(kBadParameter);
-    if (cobIdTaken(node, cobId, nullptr)) return finishStatus(kCobIdInUse);
-    return installAnywhere(node, dir, cobId, 0, [this](std::uint8_t s) { finishStatus(s); });
+    if (!usableWhileInvalid(c.cobId)) return finishStatus(kBadParameter);
+    if (cobIdTaken(c.node, c.cobId, nullptr)) return finishStatus(kCobIdInUse);
+    return runPdoProcedure(procedures::InstallPdo::anywhere(c.node, *dir, c.cobId, it->second));
   }
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
-  if (entry > pdo->mapping.size() + 1) return finishStatus(kBadEntry);
+  if (c.entry > pdo->mapping.size() + 1) return finishStatus(kBadEntry);
   std::vector<std::uint32_t> after = pdo->mapping;
-  if (entry <= after.size()) {
-    after[entry - 1] = value;
+  if (c.entry <= after.size()) {
+    after[c.entry - 1] = c.value;
   } else {
-    after.push_back(value);
+    after.push_back(c.value);
   }
-  changeMapping(node, *pdo, std::move(after));
+  runPdoProcedure(std::make_unique<procedures::ChangeMapping>(c.node, *pdo, std::move(after)));
 }
 
 void MasterFirmware::cmdRemovePdo(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint16_t cobId = le16(f, 2);
-  std::uint8_t direction = f[4];
-  std::uint8_t entry = f[5];
-  auto it = nodes_.find(node);
+  const RemovePdoCommand c = decodeRemovePdo(f);
+  auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
-  if (direction > 1) return finishStatus(kBadParameter);
-  auto dir = static_cast<PdoDirection>(direction);
-  PdoInfo *pdo = it->second.findPdo(dir, cobId);
+  const std::optional<PdoDirection> dir = directionOf(c.direction);
+  if (!dir) return finishStatus(kBadParameter);
+  PdoInfo *pdo = it->second.findPdo(*dir, c.cobId);
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
-  std::uint16_t commIndex = pdo->commIndex;
-  if (entry == 0) {
-    return sdoWrite32(
-        node, commIndex, kPdoCobIdSub, cobId | kPdoInvalid, [=, this](std::uint8_t s) {
-          if (s == kOk) {
-            if (auto n = nodes_.find(node); n != nodes_.end()) {
-              std::erase_if(n->second.pdos(dir),
-                            [commIndex](const PdoInfo &p) { return p.commIndex == commIndex; });
-              reindex();
-            }
-          }
-          finishStatus(s);
-        });
-  }
-  if (entry > pdo->mapping.size()) return finishStatus(kBadEntry);
+  if (c.entry == 0) return runPdoProcedure(std::make_unique<procedures::RemovePdo>(c.node, *pdo));
+  if (c.entry > pdo->mapping.size()) return finishStatus(kBadEntry);
   std::vector<std::uint32_t> after = pdo->mapping;
-  after.erase(after.begin() + (entry - 1));
-  changeMapping(node, *pdo, std::move(after));
-}
-
-void MasterFirmware::changeMapping(std::uint8_t node, const PdoInfo &pdo,
-                                   std::vector<std::uint32_t> after) {
-  std::vector<std::uint32_t> before = pdo.mapping;
-  std::uint16_t commIndex = pdo.commIndex;
-  std::uint16_t mappingIndex = pdo.mappingIndex();
-  withPdoInvalid(
-      node, commIndex, pdo.cobId,
-      [=, this](StatusDone changed) {
-        writeMapping(node, mappingIndex, after, [=, this](std::uint8_t s) {
-          if (s == kOk) return changed(kOk);
-          // Refused (object not mappable, too long): put the old mapping back.
-          writeMapping(node, mappingIndex, before, [=](std::uint8_t) { changed(s); });
-        });
-      },
-      [=, this](std::uint8_t s) {
-        if (s == kOk) {
-          if (auto n = nodes_.find(node); n != nodes_.end()) {
-            if (PdoInfo *p = n->second.findByCommIndex(commIndex)) p->mapping = after;
-          }
-        }
-        finishStatus(s);
-      });
+  after.erase(after.begin() + (c.entry - 1));
+  runPdoProcedure(std::make_unique<procedures::ChangeMapping>(c.node, *pdo, std::move(after)));
 }
 
 void MasterFirmware::cmdPdoTxType(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint16_t cobId = le16(f, 2);
-  std::uint8_t type = f[4];
-  auto it = nodes_.find(node);
+  const PdoTxTypeCommand c = decodePdoTxType(f);
+  auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
-  PdoInfo *pdo = it->second.findPdo(cobId);
+  PdoInfo *pdo = it->second.findPdo(c.cobId);
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
-  std::uint16_t commIndex = pdo->commIndex;
-  withPdoInvalid(
-      node, commIndex, cobId,
-      [=, this](StatusDone changed) { sdoWrite8(node, commIndex, kPdoTxTypeSub, type, changed); },
-      [=, this](std::uint8_t s) {
-        if (s == kOk) {
-          if (auto n = nodes_.find(node); n != nodes_.end()) {
-            if (PdoInfo *p = n->second.findByCommIndex(commIndex)) p->txType = type;
-          }
-        }
-        finishStatus(s);
-      });
+  runPdoProcedure(std::make_unique<procedures::ChangeTxType>(c.node, *pdo, c.type));
 }
 
 void MasterFirmware::cmdPdoCommIndex(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint16_t cobId = le16(f, 2);
-  auto it = nodes_.find(node);
+  const PdoCommIndexCommand c = decodePdoCommIndex(f);
+  auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
-  PdoInfo *pdo = it->second.findPdo(cobId);
+  PdoInfo *pdo = it->second.findPdo(c.cobId);
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
   Reply r;
   bytes::putLe16(r, pdo->commIndex);
@@ -269,79 +250,48 @@ void MasterFirmware::cmdPdoCommIndex(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdChangePdoCobId(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint16_t oldCobId = le16(f, 2);
-  std::uint16_t newCobId = le16(f, 4);
-  auto it = nodes_.find(node);
+  const ChangePdoCobIdCommand c = decodeChangePdoCobId(f);
+  auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
-  PdoInfo *pdo = it->second.findPdo(oldCobId);
+  PdoInfo *pdo = it->second.findPdo(c.oldCobId);
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
-  if (newCobId == oldCobId) return finishStatus(kOk);
-  if (!validCobId(newCobId)) return finishStatus(kBadParameter);
-  if (cobIdTaken(node, newCobId, pdo)) return finishStatus(kCobIdInUse);
-  std::uint16_t commIndex = pdo->commIndex;
-  auto update = [=, this](std::uint8_t s) {
-    if (s == kOk) {
-      if (auto n = nodes_.find(node); n != nodes_.end()) {
-        if (PdoInfo *p = n->second.findByCommIndex(commIndex)) p->cobId = newCobId;
-        reindex();
-      }
-    }
-    finishStatus(s);
-  };
-  // Invalid under the old COB-ID, the new COB-ID while invalid, then valid.
-  sdoWrite32(node, commIndex, kPdoCobIdSub, oldCobId | kPdoInvalid, [=, this](std::uint8_t s) {
-    if (s != kOk) return finishStatus(s);
-    sdoWrite32(node, commIndex, kPdoCobIdSub, newCobId | kPdoInvalid, [=, this](std::uint8_t s) {
-      if (s != kOk) {
-        return sdoWrite32(node, commIndex, kPdoCobIdSub, oldCobId,
-                          [=, this](std::uint8_t) { finishStatus(s); });
-      }
-      sdoWrite32(node, commIndex, kPdoCobIdSub, newCobId, [=, this](std::uint8_t s) {
-        if (s == kOk) return update(s);
-        // Refused when made valid: the old COB-ID goes back, valid, so the PDO
-        // keeps working as the table still describes it.
-        sdoWrite32(node, commIndex, kPdoCobIdSub, oldCobId | kPdoInvalid, [=, this](std::uint8_t) {
-          sdoWrite32(node, commIndex, kPdoCobIdSub, oldCobId,
-                     [=, this](std::uint8_t) { finishStatus(s); });
-        });
-      });
-    });
-  });
+  if (c.newCobId == c.oldCobId) return finishStatus(kOk);
+  if (!validCobId(c.newCobId)) return finishStatus(kBadParameter);
+  // A valid PDO's new identifier is judged by the slave when it is made valid.
+  if (!pdo->valid && !usableWhileInvalid(c.newCobId)) return finishStatus(kBadParameter);
+  if (cobIdTaken(c.node, c.newCobId, pdo)) return finishStatus(kCobIdInUse);
+  runPdoProcedure(std::make_unique<procedures::ChangeCobId>(c.node, *pdo, c.newCobId));
 }
 
 void MasterFirmware::cmdPdoWrite(const std::vector<std::uint8_t> &f) {
-  if (f.size() < 5) return finishStatus(kBadLength);
-  std::uint16_t cobId = le16(f, 1);
-  std::uint8_t mode = f[3];
-  std::uint8_t length = f[4];
-  if (length > 8 || f.size() != 5u + length) return finishStatus(kBadLength);
+  const std::optional<PdoWriteCommand> c = decodePdoWrite(f);
+  if (!c) return finishStatus(kBadLength);
   // Mode 0 sends the PDO once; no other mode is defined.
-  if (mode != 0 || cobId > kCobIdMask) return finishStatus(kBadParameter);
+  if (c->mode != 0 || c->cobId > kCobIdMask) return finishStatus(kBadParameter);
   CanFrame frame;
-  frame.id = cobId;
-  frame.dlc = length;
-  std::copy(f.begin() + 5, f.end(), frame.data.begin());
+  frame.id = c->cobId;
+  frame.dlc = c->length;
+  std::copy_n(c->data, c->length, frame.data.begin());
   if (!send(frame)) return finishStatus(kTransmitFailed);
   for (auto &[id, n] : nodes_) {
-    if (PdoInfo *p = n.findPdo(PdoDirection::kReceive, cobId)) {
+    if (PdoInfo *p = n.findPdo(PdoDirection::kReceive, c->cobId)) {
       p->lastData = frame.data;
-      p->lastLength = length;
+      p->lastLength = c->length;
     }
   }
   finishStatus(kOk);
 }
 
 void MasterFirmware::cmdPdoRemote(const std::vector<std::uint8_t> &f) {
-  std::uint16_t cobId = le16(f, 1);
-  if (cobId > kCobIdMask) return finishStatus(kBadParameter);
+  const PdoRemoteCommand c = decodePdoRemote(f);
+  if (c.cobId > kCobIdMask) return finishStatus(kBadParameter);
   std::uint8_t dlc = 0;
   for (auto &[id, n] : nodes_) {
-    if (PdoInfo *p = n.findPdo(PdoDirection::kTransmit, cobId)) dlc = p->dataLength();
+    if (PdoInfo *p = n.findPdo(PdoDirection::kTransmit, c.cobId)) dlc = p->dataLength();
   }
-  if (!send(can::makeRemoteFrame(cobId, dlc))) return finishStatus(kTransmitFailed);
+  if (!send(can::makeRemoteFrame(c.cobId, dlc))) return finishStatus(kTransmitFailed);
   // The answer (or the time-out in process()) finishes the command.
-  remoteCobId_ = cobId;
+  remoteCobId_ = c.cobId;
   remoteDeadline_ = now_ + timeouts_.remoteReply;
 }
 

@@ -243,7 +243,8 @@ TEST_F(PdoCommandTest, InstallFindsAFreeSlotTheWayTheUtilityTriesThem) {
   EXPECT_EQ(status(cat({{11, 1}, le16(0x281), le16(0x1800)})), firmware::kPdoSlotInUse);
   EXPECT_EQ(status(cat({{11, 1}, le16(0x181), le16(0x1801)})), firmware::kCobIdInUse);
   EXPECT_EQ(status(cat({{11, 1}, le16(0x281), le16(0x1801)})), 0);
-  EXPECT_EQ(writes(), (std::vector{w32(0x1801, 1, 0x80000281), w32(0x1801, 1, 0x281)}));
+  // Nothing is mapped in 0x1A01: the PDO stays invalid until its first entry.
+  EXPECT_EQ(writes(), (std::vector{w32(0x1801, 1, 0x80000281)}));
   EXPECT_EQ(status(cat({{11, 1}, le16(0x381), le16(0x1802)})), firmware::kSlaveAborted);
   EXPECT_EQ(status(cat({{11, 1}, le16(0x381), le16(0x2000)})), firmware::kBadParameter);
 
@@ -341,7 +342,7 @@ TEST_F(PdoCommandTest, NodeIsLearntAgainAfterItsBootUp) {
 TEST_F(PdoCommandTest, DynamicPdoWithEntryZeroTakesTheFirstFreeSlot) {
   EXPECT_EQ(status(cat({{10, 1}, le16(0x181), {1, 0}, {0, 0, 0, 0}})), 0);  // already there
   EXPECT_EQ(status(cat({{10, 1}, le16(0x2C1), {1, 0}, {0, 0, 0, 0}})), 0);
-  EXPECT_EQ(onLoop([&] { return slave_->get32(0x1801, 1); }), 0x2C1u);
+  EXPECT_EQ(onLoop([&] { return slave_->get32(0x1801, 1); }), 0x800002C1u);  // nothing mapped yet
   EXPECT_EQ(status(cat({{10, 1}, le16(0x3C1), {1, 0}, {0, 0, 0, 0}})), firmware::kNoFreePdo);
 }
 

@@ -433,5 +433,71 @@ TEST(Rpdo, RemappedPdoWritesTheNewObjects) {
   EXPECT_EQ(h.slave.digitalOutput(2), 0x99);
 }
 
+// ---- the strict kind: what many real devices enforce ----
+
+SlaveConfig strictConfig(bool strict = true) {
+  SlaveConfig c = SlaveHarness::defaultConfig();
+  c.strict = strict;
+  return c;
+}
+
+TEST(StrictPdo, TransmitPdosHoldBitThirtyAndReceivePdosDoNot) {
+  SlaveHarness h(strictConfig());
+  EXPECT_EQ(h.uploadU32(0x1800, 1), 0x40000185u);
+  EXPECT_EQ(h.uploadU32(0x1804, 1), 0xC0000000u);  // free slot, invalid
+  EXPECT_EQ(h.uploadU32(0x1400, 1), 0x205u);
+  // A write that clears bit 30 is taken; the bit stays set.
+  ASSERT_EQ(h.downloadU32(0x1800, 1, 0x80000185), 0u);
+  EXPECT_EQ(h.uploadU32(0x1800, 1), 0xC0000185u);
+  ASSERT_EQ(h.downloadU32(0x1800, 1, 0x185), 0u);
+  EXPECT_EQ(h.uploadU32(0x1800, 1), 0x40000185u);
+  // Rewriting a valid PDO's value, with or without the bit, is no change.
+  EXPECT_EQ(h.downloadU32(0x1800, 1, 0x40000185), 0u);
+  EXPECT_EQ(h.downloadU32(0x1800, 1, 0x185), 0u);
+  ASSERT_EQ(h.downloadU32(0x1400, 1, 0x80000205), 0u);
+  EXPECT_EQ(h.uploadU32(0x1400, 1), 0x80000205u);
+}
+
+// Making a PDO valid with nothing mapped: refused by the strict kind only.
+class EmptyMappingValid : public ::testing::TestWithParam<bool> {};
+
+TEST_P(EmptyMappingValid, RefusedByStrictDevices) {
+  const bool strict = GetParam();
+  SlaveHarness h(strictConfig(strict));
+  const std::uint32_t refused = strict ? 0x06090030u : 0u;
+  for (auto [comm, cobId] :
+       {std::pair<std::uint16_t, std::uint32_t>{0x1804, 0x1A0}, {0x1404, 0x2A0}}) {
+    ASSERT_EQ(h.downloadU32(comm, 1, 0x80000000u | cobId), 0u) << std::hex << comm;
+    EXPECT_EQ(h.downloadU32(comm, 1, cobId), refused) << std::hex << comm;
+  }
+  // With an entry mapped the same write is taken.
+  ASSERT_EQ(h.downloadU32(0x1804, 1, 0x800001A0), 0u);
+  ASSERT_EQ(h.downloadU32(0x1A04, 1, map(0x6000, 1, 8)), 0u);
+  ASSERT_EQ(h.downloadU8(0x1A04, 0, 1), 0u);
+  EXPECT_EQ(h.downloadU32(0x1804, 1, 0x1A0), 0u);
+  EXPECT_EQ(h.uploadU32(0x1804, 1), strict ? 0x400001A0u : 0x1A0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EmptyMappingValid, ::testing::Bool());
+
+TEST(StrictPdo, ServesNoRemoteRequests) {
+  SlaveHarness h(strictConfig());
+  EXPECT_EQ(h.downloadU8(0x1800, 2, 0xFD), 0x06090030u);
+  EXPECT_EQ(h.downloadU8(0x1800, 2, 0xFC), 0x06090030u);
+  ASSERT_EQ(h.downloadU8(0x1800, 2, 0xFE), 0u);
+  h.nmt(0x01);
+  h.slave.setDigitalInput(1, 0x11);
+  h.advance(1000);
+  EXPECT_TRUE(h.send(makeRemoteFrame(0x185, 2)).empty());
+  EXPECT_TRUE(h.send(makeRemoteFrame(0x285, 8)).empty());
+}
+
+TEST(StrictPdo, ConfiguredRemoteRequestTypeFallsBackToEventDriven) {
+  SlaveConfig c = strictConfig();
+  c.tpdoTxType = 0xFD;
+  SlaveHarness h(c);
+  EXPECT_EQ(h.upload(0x1800, 2).value, (std::vector<std::uint8_t>{0xFF}));
+}
+
 }  // namespace
 }  // namespace hvx::devices::testing

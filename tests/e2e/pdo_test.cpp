@@ -51,10 +51,12 @@ TEST_F(EndToEnd, PdoInstalledMappedAndParameterisedOnTheSlave) {
   ASSERT_GE(slot, 2);  // 0x1800 and 0x1801 hold the device's own PDOs
   auto comm = static_cast<std::uint16_t>(0x1800 + slot);
   auto map = static_cast<std::uint16_t>(0x1A00 + slot);
-  EXPECT_EQ(sdoValue(kMixed, comm, 1), 0x2A3u);
+  // Nothing is mapped yet: the PDO stays invalid until its first entry.
+  EXPECT_EQ(sdoValue(kMixed, comm, 1), 0x800002A3u);
 
   const std::uint32_t di = mappingOf(0x6000, 1, 8), ai = mappingOf(0x6401, 1, 16);
   ASSERT_EQ(HALVEX_DynamicPDO(kBoard, kMixed, 0x2A3, 1, 1, &di), 0);
+  EXPECT_EQ(sdoValue(kMixed, comm, 1), 0x2A3u);
   ASSERT_EQ(HALVEX_DynamicPDO(kBoard, kMixed, 0x2A3, 1, 2, &ai), 0);
   EXPECT_EQ(sdoValue(kMixed, map, 0), 2u);
   EXPECT_EQ(sdoValue(kMixed, map, 1), di);

@@ -81,9 +81,11 @@ std::optional<std::uint32_t> slaveValue(std::uint16_t index, std::uint8_t sub) {
 }
 
 // The transmit communication object holding cobId, 0 when none does.
+// The transmit PDO with this identifier, valid or not: one with nothing
+// mapped stays invalid until its first entry.
 std::uint16_t tpdoHolding(std::uint16_t cobId) {
   for (std::uint16_t index = 0x1800; index < 0x1808; ++index) {
-    if (slaveValue(index, 1) == cobId) return index;
+    if ((slaveValue(index, 1).value_or(0) & 0x7FF) == cobId) return index;
   }
   return 0;
 }
