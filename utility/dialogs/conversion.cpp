@@ -6,9 +6,12 @@
 
 namespace hvx {
 
+QString conversionErrorText(const QString &text) {
+  return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
 ConversionError::ConversionError(const QString &text)
-    : std::runtime_error(
-          QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString()) {}
+    : std::runtime_error(conversionErrorText(text).toStdString()) {}
 
 int32_t strToInt(const QString &text) {
   QString digits = text;

@@ -18,6 +18,9 @@ class ConversionError : public std::runtime_error {
   explicit ConversionError(const QString &text);
 };
 
+// "'%s' is not a valid integer value" for the text converted.
+QString conversionErrorText(const QString &text);
+
 // Decimal, or hexadecimal with a "0x" / "$" prefix; surrounding spaces are not
 // allowed. The value must fit in 32 signed bits.
 int32_t strToInt(const QString &text);
