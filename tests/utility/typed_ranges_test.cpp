@@ -207,6 +207,7 @@ TEST_F(TypedRangesTest, FieldsShowTheirRangeAsTooltipAndPlaceholder) {
       {w->dido.get(), "Edit_DIRefreshTime", "DI refresh time: 0 to 65535 ms", "0-65535"},
       {w->aiao.get(), "Edit_AIRefreshTime", "AI refresh time: 0 to 65535 ms", "0-65535"},
       {w->aiao.get(), "Edit_AO00", "AO value: 0000 to FFFF (hex)", "0000-FFFF"},
+      {main, "Edit_RxD7", "Data byte: 00 to FF (hex)", "00-FF"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.field);

@@ -42,6 +42,7 @@ inline constexpr FieldRange kSyncPeriod{"SYNC period",  0,    0xFFFFFFFFLL / 10,
                                         Radix::Decimal, "ms", 0};
 inline constexpr FieldRange kDiRefresh{"DI refresh time", 0, 65535, Radix::Decimal, "ms", 0};
 inline constexpr FieldRange kAiRefresh{"AI refresh time", 0, 65535, Radix::Decimal, "ms", 0};
+inline constexpr FieldRange kDataByte{"Data byte", 0, 0xFF, Radix::Hex, "", 2};
 inline constexpr FieldRange kAoValue{"AO value", 0, 0xFFFF, Radix::Hex, "", 4};
 inline constexpr FieldRange kSdoIndex{"Index", 0, 0xFFFF, Radix::Hex, "", 4};
 inline constexpr FieldRange kSdoSubIndex{"SubIndex", 0, 0xFF, Radix::Hex, "", 2};
