@@ -42,15 +42,6 @@ int32_t strToInt(const QString &text) {
   return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
-std::optional<int32_t> typedInt(const QString &text) {
-  try {
-    return strToInt(text);
-  } catch (const ConversionError &e) {
-    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
-    return std::nullopt;
-  }
-}
-
 bool runConverting(const std::function<void()> &handler) {
   try {
     handler();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <utility>
 
 #include "commissioning/sdo_operations.h"
 #include "common/text_view.h"
