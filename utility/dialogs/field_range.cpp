@@ -37,7 +37,7 @@ std::optional<std::int64_t> readNumber(const QString &text) {
     if (base == 16 && c >= QLatin1Char('A') && c <= QLatin1Char('F'))
       digit = c.unicode() - 'A' + 10;
     if (digit < 0) return std::nullopt;
-    value = value >= kHuge ? kHuge : value * base + digit;
+    value = value > (kHuge - digit) / base ? kHuge : value * base + digit;
   }
   return negative ? -value : value;
 }
