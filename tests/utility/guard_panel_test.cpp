@@ -43,12 +43,14 @@ TEST_F(GuardPanelTest, GuardTimeOfTheSelectedNode) {
             (QStringList{"Node 003 - 00000 ms", "Node 017 - 00500 ms"}));
   EXPECT_EQ(node(5, 17).GuardTime, 500);
 
-  // Only the low 16 bits of a long time travel and are kept.
+  // A time too long for the guard time is refused, not cut to its low bits.
   child<QLineEdit>(p, "Edit_GuardTime")->setText(QStringLiteral("70000"));
   child<QPushButton>(p, "BBtn_SetGuard")->click();
-  EXPECT_EQ(fake_halvex::callsTo("HALVEX_NMTGuarding").back().args[2], 4464);
-  EXPECT_EQ(node(5, 17).GuardTime, 4464);
-  EXPECT_EQ(child<QListWidget>(p, "List_Guarding")->item(1)->text(), "Node 017 - 04464 ms");
+  EXPECT_EQ(fake_halvex::callCount("HALVEX_NMTGuarding"), 1u);
+  EXPECT_EQ(recorder.applicationErrors,
+            QStringList{"Guard time must be 0 to 65535 ms; 70000 is out of range"});
+  EXPECT_EQ(node(5, 17).GuardTime, 500);
+  EXPECT_EQ(child<QListWidget>(p, "List_Guarding")->item(1)->text(), "Node 017 - 00500 ms");
   EXPECT_TRUE(recorder.messages.empty());
 }
 

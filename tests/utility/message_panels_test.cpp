@@ -278,9 +278,15 @@ TEST_F(MessagePanelsTest, NodeListSendNumbersEachHistoryByItsOwnCount) {
   EXPECT_EQ(calls("HALVEX_PDOWrite")[0].args, (std::vector<std::int64_t>{5, 0x201, 0, 3}));
   EXPECT_TRUE(n.RxPdo[0].HistoryList->at(1).startsWith("0002 - 201 - 01 00 AB - "));
   EXPECT_TRUE(n.RxHistoryList->at(0).startsWith("0001 - 201 - 01 00 AB - "));
+  // The history's selection is left as it was: none, then the line chosen.
+  QTableView *history = child<QTableView>(nodeRx, "List_NodeRxHistory");
+  EXPECT_EQ(selectedLine(history), -1);
+  selectLine(history, 0);
 
   doubleClickRow(child<QTableView>(nodeRx, "List_NodeRxMsg"), 0);
   EXPECT_EQ(calls("HALVEX_PDOWrite").size(), 2u);
+  EXPECT_EQ(n.RxHistoryList->count(), 2);
+  EXPECT_EQ(selectedLine(history), 0);
   press(child<QPushButton>(nodeRx, "BBtn_ClearNodeRxList"));
   EXPECT_EQ(n.RxHistoryList->count(), 0);
   EXPECT_EQ(n.RxPdo[0].HistoryList->count(), 3);

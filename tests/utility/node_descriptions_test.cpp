@@ -3,6 +3,10 @@
 // with the node.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
 #include "commissioning/description_operations.h"
 #include "utility_fixture.h"
 
@@ -53,6 +57,45 @@ TEST_F(NodeDescriptionsTest, FoundByIdentityOnceAndForgottenWithTheNode) {
 
   removeNode(3);
   EXPECT_EQ(ops().known(5, 3), nullptr);
+}
+
+TEST_F(NodeDescriptionsTest, IdentityIsReadForATypedEntryNotForARefusedKeyNorInTheSend) {
+  fake_halvex::setSdoRead(5, 3, 0x1018, 1, fake_halvex::sdoValue(0x1018, 1, 0x00485658));
+  fake_halvex::setSdoRead(5, 3, 0x1018, 2, fake_halvex::sdoValue(0x1018, 2, 0x10408000));
+  fake_halvex::setSdoRead(5, 3, 0x1018, 3, fake_halvex::sdoAbort(0x1018, 3, 0x06090011));
+  main->show();
+  click(nodeItem(5, 4));
+  QLineEdit *index = child<QLineEdit>(main, "Edit_Index");
+  QTest::mouseClick(index, Qt::LeftButton);
+  QTest::keyClicks(index, QStringLiteral("60"));
+  click(nodeItem(5, 3));
+  fake_halvex::clearCalls();
+
+  // Another node chosen with the entry in the fields, then a refused key:
+  // nothing asked.
+  QTest::keyClicks(index, QStringLiteral("g"));
+  EXPECT_EQ(index->text(), QStringLiteral("60"));
+  EXPECT_EQ(identityReads(), 0u);
+  // A new entry typed: the identity, once.
+  QTest::keyClicks(index, QStringLiteral("00"));
+  EXPECT_EQ(identityReads(), 3u);
+  EXPECT_EQ(child<QLineEdit>(main, "Edit_SDOName")->text(),
+            QStringLiteral("Read input 8-bit: Highest sub-index supported"));
+  QTest::keyClick(index, Qt::Key_Backspace);
+  QTest::keyClicks(index, QStringLiteral("1x"));
+  EXPECT_EQ(identityReads(), 3u);
+
+  // The Send reads the request's entry and nothing else, also for a node
+  // whose identity was never asked (node 4).
+  for (int nodeId : {3, 4}) {
+    SCOPED_TRACE(nodeId);
+    click(nodeItem(5, nodeId));
+    fake_halvex::clearCalls();
+    QTest::mouseClick(child<QPushButton>(main, "BBtn_SDOSend"), Qt::LeftButton);
+    const auto reads = fake_halvex::callsTo("HALVEX_SDOReadData");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].args, (std::vector<std::int64_t>{5, nodeId, 0x6001, 0}));
+  }
 }
 
 TEST_F(NodeDescriptionsTest, ResponseLinesDescribed) {

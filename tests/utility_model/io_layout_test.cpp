@@ -1,5 +1,6 @@
 // The I/O windows' arithmetic: lamp and channel places, group and window
 // heights, the lamp hit test, the hex value fields and the refresh timers.
+// (The fields' numbers are read by the range check: field_range_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -9,7 +10,6 @@
 #include "aiao/channel_layout.h"
 #include "aiao/hex_field.h"
 #include "common/refresh_timers.h"
-#include "dialogs/conversion.h"
 #include "dido/lamp_layout.h"
 
 using namespace hvx;
@@ -126,12 +126,7 @@ TEST(HexField, WrongCharactersReturnTheFieldToItsRestoreText) {
   }
 }
 
-TEST(HexField, ValuesAreReadAsHexAndShownAsFourUpperCaseDigits) {
-  EXPECT_EQ(aiao::hexFieldValue(QStringLiteral("7fff")), 0x7FFF);
-  EXPECT_EQ(aiao::hexFieldValue(QStringLiteral("0000")), 0);
-  EXPECT_EQ(aiao::hexFieldValue(QStringLiteral("FFFF")), 0xFFFF);
-  EXPECT_EQ(aiao::hexFieldValue(QStringLiteral("12345")), 0x2345);  // low 16 bits
-  EXPECT_THROW(aiao::hexFieldValue(QString()), ConversionError);
+TEST(HexField, ValuesAreShownAsFourUpperCaseDigits) {
   EXPECT_EQ(aiao::fourHexDigits(0x7FFF), QStringLiteral("7FFF"));
   EXPECT_EQ(aiao::fourHexDigits(0xa), QStringLiteral("000A"));
 }
@@ -141,15 +136,6 @@ TEST(RefreshTimers, PeriodStartsOneTimerPerTwoInputsAndZeroStopsAll) {
   EXPECT_EQ(refreshTimersFor(3), 2);
   EXPECT_EQ(refreshTimersFor(5), 3);
   EXPECT_EQ(refreshTimersFor(32), 16);
-  EXPECT_EQ(refreshPeriod(QStringLiteral("200")), 200);
-  EXPECT_EQ(refreshPeriod(QStringLiteral("65736")), 200);  // low 16 bits
-  try {
-    refreshPeriod(QStringLiteral("2s"));
-    ADD_FAILURE() << "no conversion error";
-  } catch (const ConversionError &e) {
-    EXPECT_STREQ(e.what(), "'2s' is not a valid integer value");
-  }
-
   std::vector<std::unique_ptr<QTimer>> owned;
   QList<QTimer *> timers;
   for (int t = 0; t < 8; ++t) {

@@ -24,12 +24,5 @@ TEST(NodeStateLines, StateLineForEveryKindOfState) {
   }
 }
 
-TEST(NodeStateLines, GuardTimeKeepsItsLow16Bits) {
-  EXPECT_EQ(guardTimeOf(70000), 4464);
-  EXPECT_EQ(guardTimeOf(65535), 65535);
-  EXPECT_EQ(guardTimeOf(65536), 0);
-  EXPECT_EQ(guardTimeOf(-1), 65535);
-}
-
 }  // namespace
 }  // namespace hvx

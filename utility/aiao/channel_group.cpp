@@ -9,6 +9,7 @@
 #include "aiao/channel_layout.h"
 #include "aiao/hex_field.h"
 #include "common/widgets.h"
+#include "dialogs/range_edit.h"
 
 namespace hvx {
 
@@ -28,6 +29,7 @@ ChannelGroup::ChannelGroup(QGroupBox *box, bool output) : QObject(box) {
     c.slider->setEnabled(output);
     c.field = makeEdit(box, QString::asprintf("Edit_%s%02d", kind, k), g.value, 4);
     c.field->setReadOnly(!output);
+    if (output) showRange(c.field, ranges::kAoValue);
     c.caption = makeLabel(box, QString::asprintf("%s %02d", kind, k), g.caption.x(), g.caption.y());
     for (int j = 0; j < kScaleCount; ++j)
       c.scale.append(makeLabel(box, scaleCaption(j), g.scale[j].x(), g.scale[j].y()));

@@ -1,7 +1,5 @@
 #include "aiao/hex_field.h"
 
-#include "dialogs/conversion.h"
-
 namespace hvx::aiao {
 
 namespace {
@@ -24,12 +22,6 @@ bool isHexText(const QString &text) {
 QString filteredHexText(const QString &typed, const QString &restoreText) {
   if (isHexText(typed)) return typed;
   return isHexText(restoreText) ? restoreText : QString();
-}
-
-std::uint16_t hexFieldValue(const QString &text) {
-  // strToInt takes at most 32 signed bits; a longer hex text is not a number
-  // here either, only its low 16 bits would be used.
-  return static_cast<std::uint16_t>(strToInt(QStringLiteral("0x") + text) & 0xFFFF);
 }
 
 QString fourHexDigits(std::uint16_t value) {

@@ -17,11 +17,6 @@ bool isHexText(const QString &text);
 // gives the empty text rather than being restored again and again.
 QString filteredHexText(const QString &typed, const QString &restoreText);
 
-// Value written for a field's text: the text read as a hexadecimal number,
-// its low 16 bits. Throws ConversionError (with "0x" + text) when the text
-// is not a number.
-std::uint16_t hexFieldValue(const QString &text);
-
 // A value as the fields and scale show it: four upper-case hex digits.
 QString fourHexDigits(std::uint16_t value);
 

@@ -17,8 +17,8 @@
 #include "commissioning/io_operations.h"
 #include "common/refresh_timers.h"
 #include "common/widgets.h"
-#include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/range_edit.h"
 #include "model/network_table.h"
 
 using namespace hvx;
@@ -34,6 +34,7 @@ TSub_AIAO::TSub_AIAO(const Context &context)
   makeLabel(this, QStringLiteral("AI Refresh"), 296, 12);
   Edit_AIRefreshTime = makeEdit(this, QStringLiteral("Edit_AIRefreshTime"), QRect(296, 28, 65, 21),
                                 0, QStringLiteral("0"));
+  showRange(Edit_AIRefreshTime, ranges::kAiRefresh);
   makeLabel(this, QStringLiteral("ms"), 366, 32);
   BBtn_SetAITime = makeButton(this, QStringLiteral("BBtn_SetAITime"), QStringLiteral("Set"),
                               QStringLiteral("Set AI refresh timer"), QRect(392, 12, 57, 53));
@@ -47,6 +48,7 @@ TSub_AIAO::TSub_AIAO(const Context &context)
     connect(ao_->field(k), &QLineEdit::textChanged, this, &TSub_AIAO::OnCheckEditBox);
     connect(ao_->field(k), &QLineEdit::returnPressed, this, &TSub_AIAO::OnAOKeyDown);
     ao_->field(k)->installEventFilter(this);
+    ao_->slider(k)->installEventFilter(this);
   }
   for (int t = 0; t < aiao::kTimerCount; ++t) {
     auto *timer = new QTimer(this);
@@ -108,6 +110,14 @@ int TSub_AIAO::focusedOutputField() const {
 }
 
 bool TSub_AIAO::eventFilter(QObject *watched, QEvent *event) {
+  // The wheel over a slider the user is not working with would move it
+  // without a write (a move only writes with the focus), leaving slider,
+  // field and output apart: it does nothing instead. With the focus, the
+  // wheel moves and writes like a drag.
+  if (event->type() == QEvent::Wheel) {
+    const int k = ao_->indexOfSlider(watched);
+    if (k >= 0 && !ao_->slider(k)->hasFocus()) return true;
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     const int k = ao_->indexOfField(watched);
     if (k >= 0) OnEditClick(k);
@@ -148,13 +158,9 @@ void TSub_AIAO::OnAOKeyDown() {
   if (k < 0) return;
   QLineEdit *field = ao_->field(k);
   if (field->text().isEmpty()) field->setText(QStringLiteral("0000"));
-  std::uint16_t value = 0;
-  try {
-    value = aiao::hexFieldValue(field->text());
-  } catch (const ConversionError &e) {
-    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
-    return;
-  }
+  const std::optional<std::int64_t> typed = typedInRange(field->text(), ranges::kAoValue);
+  if (!typed) return;
+  const auto value = static_cast<std::uint16_t>(*typed);
   if (!IoOperations(ctx_.commissioning).writeAnalogueOutput(shownBoard_, shownNode_, k + 1, value))
     return;
   ao_->setSlider(k, value);
@@ -164,12 +170,10 @@ void TSub_AIAO::OnAOKeyDown() {
 
 void TSub_AIAO::BBtn_SetAITimeClick() {
   if (ai_->shownChannels() == 0) return;
-  try {
-    setRefreshTimers(AiTimers, refreshTimersFor(ai_->shownChannels()),
-                     refreshPeriod(Edit_AIRefreshTime->text()));
-  } catch (const ConversionError &e) {
-    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
-  }
+  const std::optional<std::int64_t> period =
+      typedInRange(Edit_AIRefreshTime->text(), ranges::kAiRefresh);
+  if (!period) return;
+  setRefreshTimers(AiTimers, refreshTimersFor(ai_->shownChannels()), static_cast<int>(*period));
 }
 
 void TSub_AIAO::Timer_AITimer(int t) {

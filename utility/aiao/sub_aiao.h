@@ -30,7 +30,8 @@ class TSub_AIAO : public QWidget {
   void OnComBoBoardClick();
   // Reads the chosen node's output and input channels and shows them.
   void BBtn_ShowAIAOClick();
-  // Output slider k moved: written when the user moved it (it has the focus).
+  // Output slider k moved: written when the user moved it (it has the focus;
+  // the wheel over a slider without the focus is ignored).
   void OnAOBarChange(int k);
   // The focused output field is put back to the restore text when a
   // character other than a hex digit was typed.

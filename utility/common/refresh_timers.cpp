@@ -2,16 +2,10 @@
 
 #include <QTimer>
 
-#include "dialogs/conversion.h"
-
 namespace hvx {
 
 int refreshTimersFor(int inputs) {
   return (inputs + 1) / 2;
-}
-
-int refreshPeriod(const QString &text) {
-  return strToInt(text) & 0xFFFF;
 }
 
 void setRefreshTimers(const QList<QTimer *> &timers, int running, int periodMs) {

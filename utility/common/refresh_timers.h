@@ -13,10 +13,6 @@ namespace hvx {
 // Timers needed for `inputs` groups or channels: one per two.
 int refreshTimersFor(int inputs);
 
-// Period typed into a refresh field: decimal milliseconds, low 16 bits.
-// Throws ConversionError when the text is not a number.
-int refreshPeriod(const QString &text);
-
 // The first `running` timers get the period (0 stops them), the others stop.
 void setRefreshTimers(const QList<QTimer *> &timers, int running, int periodMs);
 

@@ -6,9 +6,12 @@
 
 namespace hvx {
 
+QString conversionErrorText(const QString &text) {
+  return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
 ConversionError::ConversionError(const QString &text)
-    : std::runtime_error(
-          QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString()) {}
+    : std::runtime_error(conversionErrorText(text).toStdString()) {}
 
 int32_t strToInt(const QString &text) {
   QString digits = text;
@@ -37,15 +40,6 @@ int32_t strToInt(const QString &text) {
   if (value < INT32_MIN || (base == 10 && value > INT32_MAX) || value > 0xFFFFFFFFLL)
     throw ConversionError(text);
   return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
-
-std::optional<int32_t> typedInt(const QString &text) {
-  try {
-    return strToInt(text);
-  } catch (const ConversionError &e) {
-    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
-    return std::nullopt;
-  }
 }
 
 bool runConverting(const std::function<void()> &handler) {

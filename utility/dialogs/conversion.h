@@ -8,7 +8,6 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 namespace hvx {
@@ -18,15 +17,15 @@ class ConversionError : public std::runtime_error {
   explicit ConversionError(const QString &text);
 };
 
+// "'%s' is not a valid integer value" for the text converted.
+QString conversionErrorText(const QString &text);
+
 // Decimal, or hexadecimal with a "0x" / "$" prefix; surrounding spaces are not
 // allowed. The value must fit in 32 signed bits.
 int32_t strToInt(const QString &text);
 
-// strToInt for a handler: a text that does not convert is shown through the
-// application's error dialog and gives nullopt, so the handler ends before
-// anything is sent and no exception unwinds through the toolkit's event
-// delivery.
-std::optional<int32_t> typedInt(const QString &text);
+// A typed field's number is read by typedInRange (field_range.h), which
+// also checks it against the field's range.
 
 // Runs a handler that converts typed text. A ConversionError ends it and is
 // shown through the application's error dialog, so it never unwinds through

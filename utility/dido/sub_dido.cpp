@@ -10,8 +10,8 @@
 #include "commissioning/io_operations.h"
 #include "common/refresh_timers.h"
 #include "common/widgets.h"
-#include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/range_edit.h"
 #include "dido/lamp.h"
 #include "dido/lamp_group.h"
 #include "dido/lamp_layout.h"
@@ -30,6 +30,7 @@ TSub_DIDO::TSub_DIDO(const Context &context)
   makeLabel(this, QStringLiteral("DI Refresh"), 296, 12);
   Edit_DIRefreshTime = makeEdit(this, QStringLiteral("Edit_DIRefreshTime"), QRect(296, 28, 65, 21),
                                 0, QStringLiteral("0"));
+  showRange(Edit_DIRefreshTime, ranges::kDiRefresh);
   makeLabel(this, QStringLiteral("ms"), 366, 32);
   BBtn_SetDITime = makeButton(this, QStringLiteral("BBtn_SetDITime"), QStringLiteral("Set"),
                               QStringLiteral("Set DI refresh timer"), QRect(392, 12, 57, 53));
@@ -114,12 +115,10 @@ void TSub_DIDO::OnDoShapeMouseDown(QPoint globalPos) {
 
 void TSub_DIDO::BBtn_SetDITimeClick() {
   if (diGroups_ == 0) return;
-  try {
-    setRefreshTimers(DiTimers, refreshTimersFor(diGroups_),
-                     refreshPeriod(Edit_DIRefreshTime->text()));
-  } catch (const ConversionError &e) {
-    dialogs().applicationError(QString::fromLocal8Bit(e.what()));
-  }
+  const std::optional<std::int64_t> period =
+      typedInRange(Edit_DIRefreshTime->text(), ranges::kDiRefresh);
+  if (!period) return;
+  setRefreshTimers(DiTimers, refreshTimersFor(diGroups_), static_cast<int>(*period));
 }
 
 void TSub_DIDO::Timer_DITimer(int t) {

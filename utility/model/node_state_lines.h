@@ -36,11 +36,6 @@ constexpr bool isRecordedNmtState(std::uint8_t state) {
   return state == kNmtStopped || state == kNmtOperational || state == kNmtPreOperational;
 }
 
-// A typed guard time keeps its low 16 bits (70000 becomes 4464).
-constexpr std::uint16_t guardTimeOf(std::int32_t typed) {
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(typed) & 0xFFFFu);
-}
-
 }  // namespace hvx
 
 #endif

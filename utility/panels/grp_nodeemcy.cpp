@@ -8,7 +8,7 @@
 #include "commissioning/sync_emcy_operations.h"
 #include "common/emcy_view.h"
 #include "common/widgets.h"
-#include "dialogs/conversion.h"
+#include "dialogs/range_edit.h"
 #include "model/network_table.h"
 #include "model/panel_captions.h"
 #include "model/selection.h"
@@ -34,6 +34,7 @@ Grp_NodeEMCY::Grp_NodeEMCY(QWidget *parent, const Context &context)
   connect(List_EMCYMsg->model(), &QAbstractItemModel::rowsRemoved, this, refreshDetail);
   makeLabel(this, QStringLiteral("EMCY Id"), 342, 18);
   Edit_NewEMCY = makeEdit(this, QStringLiteral("Edit_NewEMCY"), QRect(342, 34, 41, 21));
+  showRange(Edit_NewEMCY, ranges::kEmcyCobId);
   makeLabel(this, QStringLiteral("( Hex )"), 342, 58);
   BBtn_ChangeEMCY = makeButton(this, QStringLiteral("BBtn_ChangeEMCY"), QStringLiteral("Set"),
                                QStringLiteral("Change EMCY Cob Id"), QRect(342, 80, 41, 28));
@@ -48,10 +49,10 @@ void Grp_NodeEMCY::showNode(int board, int node) {
 }
 
 void Grp_NodeEMCY::BBtn_ChangeEMCYClick() {
-  runConverting([&] {
-    const int cobId = strToInt(QStringLiteral("0x") + Edit_NewEMCY->text().trimmed());
-    SyncEmcyOperations(ctx_.commissioning)
-        .changeEmcyCobId(ctx_.selection.board(), ctx_.selection.node(),
-                         static_cast<std::uint32_t>(cobId));
-  });
+  const std::optional<std::int64_t> cobId =
+      typedInRange(Edit_NewEMCY->text().trimmed(), ranges::kEmcyCobId);
+  if (!cobId) return;
+  SyncEmcyOperations(ctx_.commissioning)
+      .changeEmcyCobId(ctx_.selection.board(), ctx_.selection.node(),
+                       static_cast<std::uint32_t>(*cobId));
 }

@@ -9,8 +9,8 @@
 #include "commissioning/guard_operations.h"
 #include "common/list_selection.h"
 #include "common/widgets.h"
-#include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/range_edit.h"
 #include "model/network_table.h"
 #include "model/node_state_lines.h"
 #include "model/selection.h"
@@ -28,6 +28,7 @@ Grp_NodePara::Grp_NodePara(QWidget *parent, const Context &context)
       makeList(Grp_SlaveGuard, QStringLiteral("List_GuardNode"), QRect(8, 24, 89, 145), false);
   Edit_GuardTime = makeEdit(Grp_SlaveGuard, QStringLiteral("Edit_GuardTime"),
                             QRect(104, 60, 57, 21), 0, QStringLiteral("1000"));
+  showRange(Edit_GuardTime, ranges::kGuardTime);
   makeLabel(Grp_SlaveGuard, QStringLiteral("ms"), 166, 64);
   BBtn_SetGuard =
       makeButton(Grp_SlaveGuard, QStringLiteral("BBtn_SetGuard"), QStringLiteral("Set Guard"),
@@ -82,9 +83,10 @@ void Grp_NodePara::BBtn_SetGuardClick() {
     return;
   }
   const int nodeId = entryId(List_GuardNode, row);
-  const std::optional<std::int32_t> typed = typedInt(Edit_GuardTime->text());
+  const std::optional<std::int64_t> typed =
+      typedInRange(Edit_GuardTime->text(), ranges::kGuardTime);
   if (!typed) return;
-  const std::uint16_t guardTime = guardTimeOf(*typed);
+  const auto guardTime = static_cast<std::uint16_t>(*typed);
   if (!GuardOperations(ctx_.commissioning).setGuarding(ctx_.selection.board(), nodeId, guardTime))
     return;
   if (QListWidgetItem *line = List_Guarding->item(row))

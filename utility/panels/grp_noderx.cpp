@@ -1,5 +1,6 @@
 #include "panels/grp_noderx.h"
 
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -77,10 +78,16 @@ void Grp_NodeRx::BBtn_NodeRxSendClick() {
   const int row = selectedLine(MsgView);
   if (row < 0 || !MsgModel->list()) return;
   const QString line = MsgModel->list()->at(row);
+  // Unlike the PDO panel's Send, this one leaves the history's selection as
+  // it was: the new line is not selected.
+  const int selected = selectedLine(HistoryView);
+  const QPersistentModelIndex kept = selected < 0 ? QModelIndex() : HistoryModel->index(selected);
   runConverting([&] {
     PdoMessageOperations(ctx_.commissioning)
         .sendNodeListLine(ctx_.selection.board(), ctx_.selection.node(), line);
   });
+  HistoryModel->flush();
+  selectLine(HistoryView, kept.isValid() ? kept.row() : -1);
 }
 
 void Grp_NodeRx::BBtn_ClearNodeRxListClick() {

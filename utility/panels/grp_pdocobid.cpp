@@ -9,6 +9,7 @@
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/range_edit.h"
 #include "model/pdo_lines.h"
 #include "model/selection.h"
 
@@ -24,6 +25,7 @@ Grp_PDOCobId::Grp_PDOCobId(QWidget *parent, const Context &context)
                           QStringLiteral("Select CANopen slave"));
   makeLabel(this, QStringLiteral("New PDO"), 88, 18);
   Edit_NewPDO = makeEdit(this, QStringLiteral("Edit_NewPDO"), QRect(88, 34, 57, 21));
+  showRange(Edit_NewPDO, ranges::kPdoCobId);
   makeLabel(this, QStringLiteral("( Hex )"), 96, 58);
   BBtn_NewPDO = makeButton(this, QStringLiteral("BBtn_NewPDO"), QStringLiteral("New"),
                            QStringLiteral("New PDO"), QRect(88, 80, 57, 26));
@@ -57,10 +59,10 @@ void Grp_PDOCobId::showSide(int board, int node, PdoDirection side, int selected
 }
 
 std::optional<std::uint16_t> Grp_PDOCobId::typedCobId() const {
-  const std::optional<std::int32_t> typed =
-      typedInt(QStringLiteral("0x") + Edit_NewPDO->text().trimmed());
+  const std::optional<std::int64_t> typed =
+      typedInRange(Edit_NewPDO->text().trimmed(), ranges::kPdoCobId);
   if (!typed) return std::nullopt;
-  return static_cast<std::uint16_t>(*typed & 0xFFFF);
+  return static_cast<std::uint16_t>(*typed);
 }
 
 void Grp_PDOCobId::List_PDOListClick() {

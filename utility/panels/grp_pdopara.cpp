@@ -7,8 +7,8 @@
 #include "commissioning/pdo_parameter_operations.h"
 #include "common/list_selection.h"
 #include "common/widgets.h"
-#include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/range_edit.h"
 #include "model/pdo_lines.h"
 #include "model/pdo_rules.h"
 #include "model/selection.h"
@@ -27,10 +27,12 @@ Grp_PDOPara::Grp_PDOPara(QWidget *parent, const Context &context)
       makeList(this, QStringLiteral("List_EventTimer"), QRect(120, 34, 105, 137), false);
   makeLabel(this, QStringLiteral("Type"), 8, 182);
   Edit_Type = makeEdit(this, QStringLiteral("Edit_Type"), QRect(36, 178, 41, 21));
+  showRange(Edit_Type, ranges::kTxType);
   BBtn_SetType = makeButton(this, QStringLiteral("BBtn_SetType"), QStringLiteral("Set"),
                             QStringLiteral("Set Transmission Type"), QRect(80, 176, 33, 25));
   makeLabel(this, QStringLiteral("Timer"), 120, 182);
   Edit_Timer = makeEdit(this, QStringLiteral("Edit_Timer"), QRect(152, 178, 37, 21));
+  showRange(Edit_Timer, ranges::kEventTimer);
   BBtn_SetEventTimer = makeButton(this, QStringLiteral("BBtn_SetEventTimer"), QStringLiteral("Set"),
                                   QStringLiteral("Set Event Timer"), QRect(192, 176, 33, 25));
 
@@ -71,7 +73,7 @@ void Grp_PDOPara::BBtn_SetTypeClick() {
     showWarning(QStringLiteral("No item is selected"), this);
     return;
   }
-  const std::optional<std::int32_t> typed = typedInt(QStringLiteral("0x") + Edit_Type->text());
+  const std::optional<std::int64_t> typed = typedInRange(Edit_Type->text(), ranges::kTxType);
   if (!typed) return;
   const auto type = static_cast<std::uint8_t>(*typed);
   const auto cobId = static_cast<std::uint16_t>(entryId(List_TxType, row));
@@ -91,7 +93,7 @@ void Grp_PDOPara::BBtn_SetEventTimerClick() {
     showWarning(QStringLiteral("No item is selected"), this);
     return;
   }
-  const std::optional<std::int32_t> typed = typedInt(Edit_Timer->text());
+  const std::optional<std::int64_t> typed = typedInRange(Edit_Timer->text(), ranges::kEventTimer);
   if (!typed) return;
   const auto timer = static_cast<std::uint16_t>(*typed);
   const auto cobId = static_cast<std::uint16_t>(entryId(List_EventTimer, row));

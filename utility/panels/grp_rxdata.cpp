@@ -16,6 +16,7 @@
 #include "common/text_view.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
+#include "dialogs/range_edit.h"
 #include "model/line_format.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
@@ -88,6 +89,7 @@ void Grp_RxData::createDataInputs() {
   for (int i = 0; i < 8; ++i) {
     QLineEdit *edit =
         makeEdit(this, QString::asprintf("Edit_RxD%d", i), QRect(8 + 32 * i, 29, 25, 21), 2);
+    showRange(edit, ranges::kDataByte);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, &Grp_RxData::OnRxDataChange);
     RxDataEdits.append(edit);

@@ -7,14 +7,17 @@
 #include "commissioning/sync_emcy_operations.h"
 #include "common/list_selection.h"
 #include "common/widgets.h"
-#include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/range_edit.h"
 #include "model/network_table.h"
 #include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/sync_list.h"
 
 using namespace hvx;
+
+static_assert(ranges::kSyncPeriod.max == kMaxSyncPeriodMs,
+              "the field takes every period the send takes");
 
 Grp_SYNC::Grp_SYNC(QWidget *parent, const Context &context)
     : QGroupBox(QStringLiteral("SYNC List - Board 0"), parent), ctx_(context) {
@@ -23,6 +26,7 @@ Grp_SYNC::Grp_SYNC(QWidget *parent, const Context &context)
 
   List_SYNCList = makeList(this, QStringLiteral("List_SYNCList"), QRect(8, 16, 377, 153), true);
   Edit_SYNC = makeEdit(this, QStringLiteral("Edit_SYNC"), QRect(8, 182, 73, 21), 5);
+  showRange(Edit_SYNC, ranges::kSyncPeriod);
   makeLabel(this, QStringLiteral("ms"), 86, 186);
   makeLabel(this, QStringLiteral("0 is send single SYNC message"), 112, 176);
   makeLabel(this, QStringLiteral("N is send cyclic SYNC for N ms"), 112, 194);
@@ -47,11 +51,8 @@ void Grp_SYNC::BBtn_SYNCClick() {
   const auto cobId = syncCobIdFromLine(List_SYNCList->item(row)->text());
   if (!cobId) return;
   if (Edit_SYNC->text().isEmpty()) Edit_SYNC->setText(QStringLiteral("0"));
-  runConverting([&] {
-    const QString text = Edit_SYNC->text();
-    const int period = strToInt(text);
-    if (period < 0) throw ConversionError(text);  // a period is never negative
-    SyncEmcyOperations(ctx_.commissioning)
-        .sendSync(ctx_.selection.board(), *cobId, static_cast<std::uint32_t>(period));
-  });
+  const std::optional<std::int64_t> period = typedInRange(Edit_SYNC->text(), ranges::kSyncPeriod);
+  if (!period) return;
+  SyncEmcyOperations(ctx_.commissioning)
+      .sendSync(ctx_.selection.board(), *cobId, static_cast<std::uint32_t>(*period));
 }

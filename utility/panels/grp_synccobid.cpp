@@ -5,7 +5,7 @@
 
 #include "commissioning/sync_emcy_operations.h"
 #include "common/widgets.h"
-#include "dialogs/conversion.h"
+#include "dialogs/range_edit.h"
 #include "model/panel_captions.h"
 #include "model/selection.h"
 
@@ -18,6 +18,7 @@ Grp_SYNCCobId::Grp_SYNCCobId(QWidget *parent, const Context &context)
 
   makeLabel(this, QStringLiteral("Change new Cob Id to"), 8, 36);
   Edit_NewSYNC = makeEdit(this, QStringLiteral("Edit_NewSYNC"), QRect(136, 32, 73, 21), 3);
+  showRange(Edit_NewSYNC, ranges::kSyncCobId);
   makeLabel(this, QStringLiteral("Hex"), 214, 36);
   BBtn_ChangeSYNC = makeButton(this, QStringLiteral("BBtn_ChangeSYNC"), QStringLiteral("Change"),
                                QStringLiteral("Change SYNC Cob Id"), QRect(296, 28, 89, 28));
@@ -29,10 +30,10 @@ void Grp_SYNCCobId::showNode(int node) {
 }
 
 void Grp_SYNCCobId::BBtn_ChangeSYNCClick() {
-  runConverting([&] {
-    const int cobId = strToInt(QStringLiteral("0x") + Edit_NewSYNC->text().trimmed());
-    SyncEmcyOperations(ctx_.commissioning)
-        .changeSyncCobId(ctx_.selection.board(), ctx_.selection.node(),
-                         static_cast<std::uint32_t>(cobId));
-  });
+  const std::optional<std::int64_t> cobId =
+      typedInRange(Edit_NewSYNC->text().trimmed(), ranges::kSyncCobId);
+  if (!cobId) return;
+  SyncEmcyOperations(ctx_.commissioning)
+      .changeSyncCobId(ctx_.selection.board(), ctx_.selection.node(),
+                       static_cast<std::uint32_t>(*cobId));
 }

@@ -6,13 +6,14 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <utility>
 
-#include "commissioning/description_operations.h"
 #include "commissioning/sdo_operations.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/range_edit.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
 #include "model/panel_captions.h"
@@ -35,6 +36,9 @@ Grp_RxSDO::Grp_RxSDO(QWidget *parent, const Context &context)
   Edit_SubIndex = makeEdit(this, QStringLiteral("Edit_SubIndex"), QRect(54, 31, 49, 21), 2);
   makeLabel(this, QStringLiteral("Len"), 112, 16);
   Edit_SDOLen = makeEdit(this, QStringLiteral("Edit_SDOLen"), QRect(112, 31, 29, 21), 2);
+  showRange(Edit_Index, ranges::kSdoIndex);
+  showRange(Edit_SubIndex, ranges::kSdoSubIndex);
+  showRange(Edit_SDOLen, ranges::kSdoLength);
   makeLabel(this, QStringLiteral("Data"), 148, 16);
   Edit_SDOData = makeEdit(this, QStringLiteral("Edit_SDOData"), QRect(148, 31, 123, 21));
   makeLabel(this, QStringLiteral("Description"), 276, 16);
@@ -141,8 +145,21 @@ void Grp_RxSDO::showFields(const sdo::Fields &f) {
 }
 
 std::optional<sdo::Request> Grp_RxSDO::normalisedRequest() {
-  sdo::Composed composed = sdo::composeRequest(fields());
-  if (composed.problem == sdo::RequestProblem::NotANumber) throw ConversionError(composed.badText);
+  const sdo::Fields typed = fields();
+  sdo::Composed composed = sdo::composeRequest(typed);
+  // Refused like every other panel's numbers: one box, and the handler ends.
+  if (composed.problem == sdo::RequestProblem::NotANumber) {
+    dialogs().applicationError(conversionErrorText(composed.badText));
+    return std::nullopt;
+  }
+  // A number wider than its field would keep only its low digits.
+  const std::pair<const QString &, const FieldRange &> numbers[] = {
+      {typed.index, ranges::kSdoIndex},
+      {typed.subIndex, ranges::kSdoSubIndex},
+      {typed.len, ranges::kSdoLength}};
+  for (const auto &[text, range] : numbers) {
+    if (!text.isEmpty() && !typedInRange(text, range)) return std::nullopt;
+  }
   showFields(composed.request.fields);
   if (composed.problem == sdo::RequestProblem::TooManyBytes) {
     showWarning(sdo::tooManyBytesText(), window());
@@ -209,11 +226,11 @@ void Grp_RxSDO::OnSDOListClick() {
 void Grp_RxSDO::BBtn_SDOSendClick() {
   std::optional<sdo::Request> request = normalisedRequest();
   if (!request) return;
+  // Only the request goes out: the node's identity, for describing the
+  // response, is read when an entry is typed or loaded, never here.
   if (!SdoOperations(ctx_.commissioning)
            .send(ctx_.selection.board(), ctx_.selection.node(), *request))
     return;
-  // The response is decoded by the node's description, found now if not yet.
-  DescriptionOperations(ctx_.commissioning).forNode(ctx_.selection.board(), ctx_.selection.node());
   if (request->len != 0) Edit_SDOData->setText(sdo::dataAsSent(request->bytes));
 }
 

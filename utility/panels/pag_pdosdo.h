@@ -78,8 +78,8 @@ class Grp_RxSDO : public QGroupBox {
 
   hvx::sdo::Fields fields() const;
   void showFields(const hvx::sdo::Fields &fields);
-  // The fields normalised and written back; no request when the data holds
-  // too many bytes (after the warning).
+  // The fields normalised and written back; no request when a number field
+  // is refused (one box) or the data holds too many bytes (after the warning).
   std::optional<hvx::sdo::Request> normalisedRequest();
   // The line Add and Change list: Data rewritten to exactly Len bytes.
   std::optional<QString> listedLine();

@@ -14,6 +14,7 @@
 
 #include "commissioning/commissioning.h"
 #include "commissioning/description_operations.h"
+#include "model/sdo_lines.h"
 #include "model/selection.h"
 
 namespace hvx {
@@ -45,12 +46,24 @@ SdoEntryFields::SdoEntryFields(QWidget *group, const QRect &row, QLineEdit *inde
   connect(completer_, qOverload<const QString &>(&QCompleter::activated), this,
           &SdoEntryFields::pick);
   connect(nameField, &QLineEdit::returnPressed, this, [this] { pick(nameField->text()); });
-  connect(index_, &QLineEdit::textChanged, this, [this] { refresh(true); });
-  connect(subIndex_, &QLineEdit::textChanged, this, [this] { refresh(true); });
+  connect(index_, &QLineEdit::textChanged, this, &SdoEntryFields::entryEdited);
+  connect(subIndex_, &QLineEdit::textChanged, this, &SdoEntryFields::entryEdited);
   connect(&ctx_.selection, &Selection::changed, this, [this] { refresh(false); });
   connect(&ctx_.commissioning.descriptions(), &NodeDescriptions::changed, this,
           [this] { refresh(false); });
   refresh(false);
+}
+
+void SdoEntryFields::entryEdited() {
+  // Only a new entry is worth asking the node for its identity: a refused
+  // character, and the last accepted text the field's filter then puts back,
+  // are not.
+  const QString entry = index_->text() + QLatin1Char('/') + subIndex_->text();
+  const bool accepted = sdo::isAcceptedText(index_->text(), sdo::HexInput::Digits) &&
+                        sdo::isAcceptedText(subIndex_->text(), sdo::HexInput::Digits);
+  const bool fresh = accepted && entry != lastEntry_;
+  if (accepted) lastEntry_ = entry;
+  refresh(fresh);
 }
 
 void SdoEntryFields::refresh(bool mayRead) {

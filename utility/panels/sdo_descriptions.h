@@ -38,6 +38,8 @@ class SdoEntryFields : public QObject {
 
  private:
   void pick(const QString &name);
+  // Index or SubIndex changed: shown, and the identity read for a new entry.
+  void entryEdited();
 
   QLineEdit *index_;
   QLineEdit *subIndex_;
@@ -46,6 +48,7 @@ class SdoEntryFields : public QObject {
   QStringListModel *names_;
   QHash<QString, std::pair<std::uint16_t, std::uint8_t>> addresses_;
   const void *namesOf_ = nullptr;  // the description the names come from
+  QString lastEntry_;              // "index/sub" last accepted by both fields
 };
 
 // Draws each response-list line's meaning beside it, in the link colour.
