@@ -30,7 +30,7 @@ Grp_PDOPara::Grp_PDOPara(QWidget *parent, const Context &context)
   BBtn_SetType = makeButton(this, QStringLiteral("BBtn_SetType"), QStringLiteral("Set"),
                             QStringLiteral("Set Transmission Type"), QRect(80, 176, 33, 25));
   makeLabel(this, QStringLiteral("Timer"), 120, 182);
-  Edit_Timer = makeEdit(this, QStringLiteral("Edit_Timer"), QRect(148, 178, 41, 21));
+  Edit_Timer = makeEdit(this, QStringLiteral("Edit_Timer"), QRect(152, 178, 37, 21));
   BBtn_SetEventTimer = makeButton(this, QStringLiteral("BBtn_SetEventTimer"), QStringLiteral("Set"),
                                   QStringLiteral("Set Event Timer"), QRect(192, 176, 33, 25));
 
