@@ -1,6 +1,6 @@
 // HVX_Utility: the CANopen master commissioning tool.
+#include <QByteArray>
 #include <QSettings>
-#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
@@ -18,10 +18,13 @@ hvx::NetworkTable &networkTable() {
   return *table;
 }
 
-// "--load FILE": a settings file replayed once the window is up.
-QString settingsFileToLoad(const QStringList &arguments) {
-  const qsizetype at = arguments.indexOf(QStringLiteral("--load"));
-  return at > 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+// "--load FILE": a settings file replayed once the window is up. The name
+// stays in the file system's own bytes: it need not be valid text.
+QByteArray settingsFileToLoad(int argc, char **argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--load") == 0) return QByteArray(argv[i + 1]);
+  }
+  return {};
 }
 
 }  // namespace
@@ -37,8 +40,7 @@ int main(int argc, char **argv) {
     }
   }
   hvx::HvxApplication app(argc, argv);
-  const QStringList arguments = QCoreApplication::arguments();
-  const QString toLoad = settingsFileToLoad(arguments);
+  const QByteArray toLoad = settingsFileToLoad(argc, argv);
   std::unique_ptr<hvx::UtilityWindows> windows;
   try {
     windows = std::make_unique<hvx::UtilityWindows>(networkTable());

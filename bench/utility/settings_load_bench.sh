@@ -55,7 +55,7 @@ for timing in instant real; do
       exit 1
     }
     end=$(date +%s.%N)
-    ops=$(grep -c ': ok ' "$work/out" || true)
+    ops=$(grep -cE ': (ok |kept) ' "$work/out" || true)
     printf '%-8s run %d: %6.2f s for %d operations\n' "$timing" "$run" "$(echo "$end - $start" | bc)" "$ops"
   done
 done

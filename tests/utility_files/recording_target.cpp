@@ -102,4 +102,12 @@ void RecordingTarget::showError(const QString &phrase, int code) {
   errors.push_back((phrase + QStringLiteral(", error = ") + QString::number(code)).toStdString());
 }
 
+void RecordingTarget::boardAbsent(int board) {
+  record("absent board %d", board);
+}
+
+void RecordingTarget::boardOutOfRange(int number) {
+  record("board number %d", number);
+}
+
 }  // namespace hvx::test

@@ -22,6 +22,7 @@ class RecordingTarget : public SettingsTarget {
   std::set<int> refusedCobIds;      // installPdo fails for these
   int txTypeResult = 0;
   int eventTimerResult = 0;
+  int cancelAfter = 0;  // cancelRequested() once this many lines were taken (0: never)
 
   void activateBoard(int board, int baudIndex) override;
   void addNode(int board, int node) override;
@@ -39,10 +40,15 @@ class RecordingTarget : public SettingsTarget {
   int callSetEventTimer(int board, int node, std::uint16_t cobId,
                         std::uint16_t milliseconds) override;
   void showError(const QString &phrase, int code) override;
+  void boardAbsent(int board) override;
+  void boardOutOfRange(int number) override;
+  void lineTaken(int line) override { linesTaken_ = line; }
+  bool cancelRequested() override { return cancelAfter > 0 && linesTaken_ >= cancelAfter; }
 
  private:
   void record(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
   NetworkTable &table_;
+  int linesTaken_ = 0;
 };
 
 }  // namespace hvx::test

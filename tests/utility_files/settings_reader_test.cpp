@@ -238,9 +238,84 @@ TEST_F(ReaderFixture, RecordsOfBoardsAndNodesThatAreNotThereAreConsumed) {
       "   [0x189: TxType:FF, EventTimer:0000, Entry:0, Len:0]\n"
       " [Node: 010, SDOCnt: 0001]\n"
       "  :R  1018  01  00 - XX :vendor\n");
-  EXPECT_EQ(target.calls,
-            (std::vector<std::string>{"activate 0 9", "activate 1 2", "add node 1 9",
-                                      "add node 1 10", "sdo 1 10 R  1018  01  00 - XX :vendor"}));
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"absent board 5", "activate 0 9",
+                                                    "activate 1 2", "add node 1 9", "add node 1 10",
+                                                    "sdo 1 10 R  1018  01  00 - XX :vendor"}));
+}
+
+// Board sections that cannot be applied are reported, and a count below 0
+// ends the load with its line before it can act (a PDO count of -1 would
+// otherwise remove every PDO of the node).
+TEST_F(ReaderFixture, BadBoardNumbersAreReportedAndNegativeCountsEndTheLoad) {
+  struct Case {
+    const char *name;
+    QByteArray text;
+    Outcome outcome;
+    int line;
+    QString badText;
+    std::vector<std::string> calls;
+  };
+  const QByteArray node = "[Board: 00 Baudrate: 3]\n [Node: 007, SDOCnt: 0000]\n";
+  const Case cases[] = {
+      {"board 99",
+       "[Board: 99 Baudrate: 3]\n [Node: 007, SDOCnt: 0000]\n[Board: 01 Baudrate: 3]\n",
+       Outcome::Complete,
+       3,
+       {},
+       {"board number 99", "activate 1 3"}},
+      {"board 16", "[Board: 16 Baudrate: 3]\n", Outcome::Complete, 1, {}, {"board number 16"}},
+      {"board -1", "[Board: -1 Baudrate: 3]\n", Outcome::Complete, 1, {}, {"board number -1"}},
+      {"absent board", "[Board: 05 Baudrate: 3]\n", Outcome::Complete, 1, {}, {"absent board 5"}},
+      {"rx count",
+       node + "  [RxPDO: -1]\n[Board: 01 Baudrate: 3]\n",
+       Outcome::BadCount,
+       3,
+       QStringLiteral("-1"),
+       {}},
+      {"tx count", node + "  [TxPDO: -1]\n", Outcome::BadCount, 3, QStringLiteral("-1"), {}},
+      {"sdo count",
+       "[Board: 00 Baudrate: 3]\n [Node: 007, SDOCnt: -001]\n",
+       Outcome::BadCount,
+       2,
+       QStringLiteral("-001"),
+       {}},
+      {"message count",
+       node + "  [RxPDO: 01]\n   [0x207: TxType:FF, Entry:0, Len:0, PDOCnt:-001]\n",
+       Outcome::BadCount,
+       4,
+       QStringLiteral("-001"),
+       {}},
+  };
+  for (const Case &c : cases) {
+    auto local = emptyTable({0, 1});
+    local->activateBoard(0, 3);
+    local->addNode(0, 7);
+    placePdo(*local, 0, 7, PdoDirection::Rx, 0, 0x207, {{8, 1, 0x00, 0x62}});
+    placePdo(*local, 0, 7, PdoDirection::Tx, 0, 0x187, {{8, 1, 0x00, 0x60}});
+    RecordingTarget fresh(*local);
+    QByteArray bytes = c.text;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const SettingsLoadResult result = readSettings(buffer, *local, fresh);
+    EXPECT_EQ(result.outcome, c.outcome) << c.name;
+    EXPECT_EQ(result.line, c.line) << c.name;
+    EXPECT_EQ(result.badText, c.badText) << c.name;
+    EXPECT_EQ(fresh.calls, c.calls) << c.name;
+    // Nothing of the node was removed.
+    EXPECT_EQ(local->node(0, 7).RxPdoCount, 1) << c.name;
+    EXPECT_EQ(local->node(0, 7).TxPdoCount, 1) << c.name;
+  }
+  EXPECT_EQ(badCountText(QStringLiteral("-1")),
+            QStringLiteral("'-1' is not a valid count: a count is 0 or more"));
+}
+
+TEST_F(ReaderFixture, ACancelEndsTheLoadBeforeTheNextLine) {
+  target.cancelAfter = 2;
+  const SettingsLoadResult result =
+      load("[Board: 00 Baudrate: 3]\n[Board: 01 Baudrate: 3]\n[Board: 02 Baudrate: 3]\n");
+  EXPECT_EQ(result.outcome, Outcome::Cancelled);
+  EXPECT_EQ(result.line, 2);
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"activate 0 3", "activate 1 3"}));
 }
 
 TEST_F(ReaderFixture, HostileFilesEndWithoutHarm) {

@@ -8,6 +8,7 @@
 #ifndef HVX_UTILITY_COMMISSIONING_SETTINGS_FILE_OPERATIONS_H
 #define HVX_UTILITY_COMMISSIONING_SETTINGS_FILE_OPERATIONS_H
 
+#include <QByteArray>
 #include <QString>
 
 #include "files/settings_reader.h"
@@ -17,10 +18,17 @@ namespace hvx {
 
 class Commissioning;
 
+// What became of one operation of a load: it worked, it failed, or its line
+// was only kept in a list (an SDO request, a prepared message: nothing is
+// sent to a node).
+enum class OperationResult { Ok, Kept, Failed };
+
 // Replays a settings file through the commissioning operations. Each
-// operation reports its own failures through the dialog seam; done() tells a
-// subclass (the replay program prints it) what was done and whether it
-// worked.
+// operation reports its own failures through the dialog seam; starting()
+// tells a subclass what is about to be done and done() what was done (the
+// replay program prints it, the utility's progress window shows it). Board
+// sections that are not applied (absent board, number outside 0..15) count
+// as failed operations.
 class SettingsReplay : public SettingsTarget {
  public:
   explicit SettingsReplay(Commissioning &c) : c_(c) {}
@@ -41,20 +49,49 @@ class SettingsReplay : public SettingsTarget {
   int callSetEventTimer(int board, int node, std::uint16_t cobId,
                         std::uint16_t milliseconds) override;
   void showError(const QString &phrase, int code) override;
+  void lineTaken(int line) override { line_ = line; }
+  void boardAbsent(int board) override;
+  void boardOutOfRange(int number) override;
 
-  // Operations that failed so far.
+  // Operations carried out so far (worked, kept or failed), those that
+  // failed, and the file's line of the first failure (0: none).
+  int operations() const { return operations_; }
   int failures() const { return failures_; }
+  int firstFailedLine() const { return firstFailedLine_; }
+  // The file's line being applied now (from 1).
+  int line() const { return line_; }
 
  protected:
-  // One operation carried out: a short description and whether it worked.
-  virtual void done(const QString & /*what*/, bool /*ok*/) {}
-  // Counts a failure and reports the operation through done().
-  void note(const QString &what, bool ok);
+  // An operation about to be carried out: a short description.
+  virtual void starting(const QString & /*what*/) {}
+  // One operation carried out: its description and what became of it.
+  virtual void done(const QString & /*what*/, OperationResult /*result*/) {}
 
  private:
+  // Counts the operation and reports it through done().
+  void note(const QString &what, OperationResult result);
+  void note(const QString &what, bool ok) {
+    note(what, ok ? OperationResult::Ok : OperationResult::Failed);
+  }
+  // Announces the operation through starting() and returns its description.
+  QString begin(const QString &what);
+
   Commissioning &c_;
+  int operations_ = 0;
   int failures_ = 0;
+  int firstFailedLine_ = 0;
+  int line_ = 0;
 };
+
+// The one line that ends every load, in the utility and in the replay
+// program alike: "<file>: <how it ended> at line <n>; <k> operation(s) done,
+// <f> failed[, the first at line <m>]". shownName is the file as the user
+// named it.
+QString loadSummary(const QString &shownName, const SettingsLoadResult &result,
+                    const SettingsReplay &replay);
+// True when the load read its file to the end (or its line budget) and no
+// operation failed.
+bool loadSucceeded(const SettingsLoadResult &result, const SettingsReplay &replay);
 
 class SettingsFileOperations {
  public:
@@ -72,6 +109,9 @@ class SettingsFileOperations {
   // again at the end. The reader's result (CannotOpen when the file could
   // not be opened).
   SettingsLoadResult load(const QString &path, SettingsReplay *replay = nullptr);
+  // The same for a file named in the file system's own bytes (a command
+  // line argument), which need not be valid text in any encoding.
+  SettingsLoadResult loadNamed(const QByteArray &fileSystemName, SettingsReplay *replay = nullptr);
 
  private:
   Commissioning &c_;

@@ -8,7 +8,7 @@ namespace hvx {
 namespace {
 
 // Until a program installs its dialogs: messages go to the log, questions
-// are answered No and file choices cancelled, so nothing is done unasked.
+// are answered No or Cancel and file choices cancelled, so nothing is done unasked.
 class LoggingDialogs : public Dialogs {
  public:
   void message(const QString &text, const QString &caption, MessageIcon, QWidget *) override {
@@ -17,6 +17,11 @@ class LoggingDialogs : public Dialogs {
   bool askYesNo(const QString &text, const QString &caption, QWidget *) override {
     qWarning("%s: %s (answered No)", qUtf8Printable(caption), qUtf8Printable(text));
     return false;
+  }
+  Choice askChoice(const QString &text, const QString &caption, const QString &, const QString &,
+                   QWidget *) override {
+    qWarning("%s: %s (answered Cancel)", qUtf8Printable(caption), qUtf8Printable(text));
+    return Choice::Cancel;
   }
   QString openFileName(QWidget *, const QString &) override { return {}; }
   QString saveFileName(QWidget *, const QString &) override { return {}; }

@@ -2,7 +2,7 @@
 // questions, file choices and the application's error dialog. The program
 // installs the Qt implementation (qt_dialogs.h); tests install a recorder
 // that answers as scripted. Until one is installed, messages go to the log
-// and questions are answered No. No widgets are needed to use it.
+// and questions are answered No (or Cancel). No widgets are needed to use it.
 // User-interface thread only.
 #ifndef HVX_UTILITY_DIALOGS_DIALOGS_H
 #define HVX_UTILITY_DIALOGS_DIALOGS_H
@@ -15,6 +15,9 @@ namespace hvx {
 
 enum class MessageIcon { None, Information, Warning };
 
+// The answer to a question with two answers and Cancel.
+enum class Choice { First, Second, Cancel };
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -23,6 +26,19 @@ class Dialogs {
                        QWidget *owner) = 0;
   // A Yes/No question; true for Yes.
   virtual bool askYesNo(const QString &text, const QString &caption, QWidget *owner) = 0;
+  // A question with two answers and Cancel ("Replace", "Add", Cancel). The
+  // answer texts may carry an "&" before their shortcut letter; Cancel is
+  // the default (Enter) and the answer to Escape, so a question dismissed
+  // without a thought does nothing. Without an override: Cancel.
+  virtual Choice askChoice(const QString &text, const QString &caption, const QString &first,
+                           const QString &second, QWidget *owner) {
+    (void)text;
+    (void)caption;
+    (void)first;
+    (void)second;
+    (void)owner;
+    return Choice::Cancel;
+  }
   // File choice; an empty string when the user cancels. filter as "HVX Files (*.hvx)".
   virtual QString openFileName(QWidget *owner, const QString &filter) = 0;
   virtual QString saveFileName(QWidget *owner, const QString &filter) = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace hvx {
 namespace {
@@ -29,6 +30,16 @@ class NormalCursorWhileOpen {
   bool busy_;
 };
 
+// The window a box stands over. A box without an owner goes over the
+// modal window open now (the progress window of a settings load), else over
+// the active window, so that it is never behind another of the program's
+// windows and the window under it cannot take a click meant for it.
+QWidget *boxParent(QWidget *owner) {
+  if (owner) return owner;
+  if (QWidget *modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
 }  // namespace
 
 void QtDialogs::message(const QString &text, const QString &caption, MessageIcon icon,
@@ -38,7 +49,7 @@ void QtDialogs::message(const QString &text, const QString &caption, MessageIcon
 
 void QtDialogs::detailedMessage(const QString &text, const QString &detail, const QString &caption,
                                 MessageIcon icon, QWidget *owner) {
-  QMessageBox box(owner);
+  QMessageBox box(boxParent(owner));
   box.setWindowTitle(caption);
   box.setText(text);
   box.setInformativeText(detail);
@@ -59,7 +70,7 @@ void QtDialogs::detailedMessage(const QString &text, const QString &detail, cons
 }
 
 bool QtDialogs::askYesNo(const QString &text, const QString &caption, QWidget *owner) {
-  QMessageBox box(owner);
+  QMessageBox box(boxParent(owner));
   box.setWindowTitle(caption);
   box.setText(text);
   box.setIcon(QMessageBox::NoIcon);
@@ -70,6 +81,24 @@ bool QtDialogs::askYesNo(const QString &text, const QString &caption, QWidget *o
   box.setEscapeButton(QMessageBox::No);
   const NormalCursorWhileOpen cursor(busyDepth_ > 0);
   return box.exec() == QMessageBox::Yes;
+}
+
+Choice QtDialogs::askChoice(const QString &text, const QString &caption, const QString &first,
+                            const QString &second, QWidget *owner) {
+  QMessageBox box(boxParent(owner));
+  box.setWindowTitle(caption);
+  box.setText(text);
+  box.setIcon(QMessageBox::Question);
+  QPushButton *firstButton = box.addButton(first, QMessageBox::AcceptRole);
+  QPushButton *secondButton = box.addButton(second, QMessageBox::DestructiveRole);
+  QPushButton *cancelButton = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancelButton);
+  box.setEscapeButton(cancelButton);
+  const NormalCursorWhileOpen cursor(busyDepth_ > 0);
+  box.exec();
+  if (box.clickedButton() == firstButton) return Choice::First;
+  if (box.clickedButton() == secondButton) return Choice::Second;
+  return Choice::Cancel;
 }
 
 QString QtDialogs::openFileName(QWidget *owner, const QString &filter) {
@@ -83,7 +112,7 @@ QString QtDialogs::saveFileName(QWidget *owner, const QString &filter) {
 }
 
 void QtDialogs::applicationError(const QString &text) {
-  QMessageBox box;
+  QMessageBox box(boxParent(nullptr));
   box.setWindowTitle(applicationTitle());
   box.setText(text);
   box.setIcon(QMessageBox::Critical);

@@ -1,5 +1,6 @@
 // Dialogs shown with QMessageBox and QFileDialog; the busy stretches show the
-// wait cursor.
+// wait cursor. A box without an owner stands over the modal window open now
+// (or the active window).
 #ifndef HVX_UTILITY_DIALOGS_QT_DIALOGS_H
 #define HVX_UTILITY_DIALOGS_QT_DIALOGS_H
 
@@ -12,6 +13,8 @@ class QtDialogs : public Dialogs {
   void message(const QString &text, const QString &caption, MessageIcon icon,
                QWidget *owner) override;
   bool askYesNo(const QString &text, const QString &caption, QWidget *owner) override;
+  Choice askChoice(const QString &text, const QString &caption, const QString &first,
+                   const QString &second, QWidget *owner) override;
   QString openFileName(QWidget *owner, const QString &filter) override;
   QString saveFileName(QWidget *owner, const QString &filter) override;
   void applicationError(const QString &text) override;

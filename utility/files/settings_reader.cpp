@@ -68,6 +68,14 @@ long long number(const QString &text) {
 long long decimalAt(const QString &line, int from, int to) {
   return number(columns(line, from, to));
 }
+// A count of the lines that follow: a negative one would select nothing to
+// read and, for a PDO section, every PDO of the node to remove.
+long long countAt(const QString &line, int from, int to) {
+  const QString text = columns(line, from, to);
+  const long long value = number(text);
+  if (value < 0) throw LoadStop{Outcome::BadCount, text};
+  return value;
+}
 // Hexadecimal fields are written without a prefix and read with one.
 long long hexAt(const QString &line, int from, int to) {
   return number(QStringLiteral("0x") + columns(line, from, to));
@@ -176,6 +184,7 @@ class Reader {
   }
 
   std::optional<QString> take() {
+    if (target_.cancelRequested()) throw LoadStop{Outcome::Cancelled, QString()};
     std::optional<QString> line = lines_.next();
     if (!line) return line;
     target_.lineTaken(lines_.number());
@@ -195,7 +204,10 @@ class Reader {
     board_ = NetworkTable::validBoard(static_cast<int>(b)) ? std::optional<int>(static_cast<int>(b))
                                                            : std::nullopt;
     node_.reset();
-    if (!board_) return;
+    if (!board_) {
+      target_.boardOutOfRange(static_cast<int>(b));
+      return;
+    }
     const BoardRecord &record = table_.board(*board_);
     if (!record.Detected) target_.boardAbsent(*board_);
     if (record.Detected && !record.Active) target_.activateBoard(*board_, static_cast<int>(rate));
@@ -203,7 +215,7 @@ class Reader {
 
   void nodeLine(const QString &line) {
     const long long n = decimalAt(line, 9, 11);
-    const long long sdoLines = decimalAt(line, 22, 25);
+    const long long sdoLines = countAt(line, 22, 25);
     node_.reset();
     if (board_ && table_.board(*board_).Active && NetworkTable::validNodeId(static_cast<int>(n))) {
       node_ = static_cast<int>(n);
@@ -223,19 +235,18 @@ class Reader {
     PdoLine pdo;
     pdo.cobId = static_cast<std::uint16_t>(number(columns(line, 5, 9)));
     if (side == PdoDirection::Rx) {
-      pdo.messages = static_cast<int>(decimalAt(line, 46, 49));
+      pdo.messages = static_cast<int>(countAt(line, 46, 49));
       pdo.txType = static_cast<std::uint8_t>(hexAt(line, 19, 20));
-      pdo.entries = static_cast<int>(decimalAt(line, 29, 29));
+      pdo.entries = static_cast<int>(countAt(line, 29, 29));
       pdo.dataLength = static_cast<std::uint8_t>(decimalAt(line, 36, 36));
     } else {
       pdo.txType = static_cast<std::uint8_t>(hexAt(line, 19, 20));
       pdo.eventTimer = static_cast<std::uint16_t>(hexAt(line, 34, 37));
-      pdo.entries = static_cast<int>(decimalAt(line, 46, 46));
+      pdo.entries = static_cast<int>(countAt(line, 46, 46));
       pdo.dataLength = static_cast<std::uint8_t>(decimalAt(line, 53, 53));
     }
     // A single digit; the record holds at most 8 data bytes.
     pdo.dataLength = std::min<std::uint8_t>(pdo.dataLength, kPdoDataBytes);
-    if (pdo.entries < 0) pdo.entries = 0;
     return pdo;
   }
 
@@ -254,7 +265,7 @@ class Reader {
   }
 
   void pdoSection(const QString &header, PdoDirection side) {
-    const long long count = decimalAt(header, 11, 12);
+    const long long count = countAt(header, 11, 12);
     const bool usable = nodeUsable();
     std::vector<std::uint16_t> named;
     for (long long i = 0; i < count; ++i) {
@@ -404,6 +415,10 @@ SettingsLoadResult readSettings(QIODevice &file, NetworkTable &table, SettingsTa
 
 QString notANumberText(const QString &text) {
   return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+QString badCountText(const QString &text) {
+  return QStringLiteral("'%1' is not a valid count: a count is 0 or more").arg(text.trimmed());
 }
 
 }  // namespace hvx

@@ -4,9 +4,10 @@
 // lacks installed; PDOs the file does not list removed).
 //
 // Any input is safe: lines longer than kMaxSettingsLine end the load as a
-// format error, counts are only followed as far as the file goes, the main
-// loop takes at most kMainLoopLines lines, and numbers out of range select
-// nothing.
+// format error, counts are only followed as far as the file goes and a
+// negative count ends the load, the main loop takes at most kMainLoopLines
+// lines, and numbers out of range select nothing (a board number outside
+// 0..15 is reported to the target).
 //
 // Thread contract: user-interface thread (table and target live there).
 #ifndef HVX_UTILITY_FILES_SETTINGS_READER_H
@@ -29,6 +30,8 @@ struct SettingsLoadResult {
     BudgetUsed,   // the main loop's line budget ran out (ends silently)
     FormatError,  // an unknown record or an overlong line: "File load error!"
     NotANumber,   // a field did not convert: badText is the text
+    BadCount,     // a count below 0: badText is the text
+    Cancelled,    // the target asked to stop (between two lines)
     CannotOpen,   // the file could not be opened (never from readSettings)
   };
   Outcome outcome = Outcome::Complete;
@@ -40,6 +43,8 @@ SettingsLoadResult readSettings(QIODevice &file, NetworkTable &table, SettingsTa
 
 // The application's text for a field that does not convert.
 QString notANumberText(const QString &text);
+// The text for a count below 0 (a number, but not one a count can be).
+QString badCountText(const QString &text);
 
 }  // namespace hvx
 

@@ -67,9 +67,15 @@ class SettingsTarget {
   // Every line the reader takes, with its number (from 1).
   virtual void lineTaken(int /*line*/) {}
   // A board section for a board that was not detected: the reader passes
-  // over it, nodes, PDOs and all (the utility says nothing, as the file
-  // may have been saved on another machine).
+  // over it, nodes, PDOs and all (no box: the file may have been saved on
+  // another machine; the load's summary counts it as failed).
   virtual void boardAbsent(int /*board*/) {}
+  // A board section whose number is not a switch number (0..15): passed
+  // over like an absent board's.
+  virtual void boardOutOfRange(int /*number*/) {}
+  // Asked before every line the reader takes: true ends the load there
+  // (Outcome::Cancelled); what was applied stays.
+  virtual bool cancelRequested() { return false; }
   // Called every few hundred lines with the number of lines read so far, so
   // a window can keep painting and show progress.
   virtual void progress(int /*linesRead*/) {}

@@ -140,6 +140,7 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   connect(Tree_Network, &NetworkTree::rightPressed, this, &THVX_Utility::OnMouseRightDown);
   new DescriptionMenu(Tree_Network, Context{table_, selection_, c_});
   followCommissioning();
+  markSaved();
 }
 
 THVX_Utility::~THVX_Utility() = default;

@@ -6,6 +6,7 @@
 #ifndef HVX_UTILITY_MAINWINDOW_HVX_UTILITY_H
 #define HVX_UTILITY_MAINWINDOW_HVX_UTILITY_H
 
+#include <QByteArray>
 #include <QList>
 #include <QWidget>
 #include <memory>
@@ -92,8 +93,20 @@ class THVX_Utility : public QWidget {
   void BBtn_SaveClick();
   void BBtn_LoadClick();
   // Replays a settings file with a progress window while it loads (also
-  // for --load at start-up).
-  void loadSettingsFile(const QString &path);
+  // for --load at start-up); the name in the file system's own bytes. With
+  // a board on line it first asks whether to replace the set-up (every
+  // board closed), add to it, or cancel; it ends with the load's summary.
+  void loadSettingsFile(const QByteArray &fileSystemName);
+
+  // Changes are what a save would write differently from the last save or
+  // load (or from the empty network at start): boards on line and their bit
+  // rates, nodes, SDO request lines, PDOs, their mapping and parameters,
+  // prepared messages. Quitting with changes asks to save, discard or
+  // cancel.
+  bool hasUnsavedChanges() const;
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
 
  private:
   // Column of the window: tool bar, then the splitter (a status line may
@@ -127,6 +140,14 @@ class THVX_Utility : public QWidget {
 
   void buildToolBar();
   void buildPanels();
+  // The save flow (file choice, then the file); true when a file was written.
+  bool saveSettings();
+  // The question before loading into a network that is set up; false to
+  // leave the load.
+  bool makeRoomForLoad();
+  // The network as a save would write it, and that form at the last save.
+  QByteArray savedForm() const;
+  void markSaved();
   void createEmcyLists();
   void followCommissioning();
   void hideAllPanels();
@@ -159,6 +180,7 @@ class THVX_Utility : public QWidget {
   QWidget *didoWindow_ = nullptr;
   QWidget *aiaoWindow_ = nullptr;
   QWidget *aboutWindow_ = nullptr;
+  QByteArray savedForm_;
 };
 
 #endif

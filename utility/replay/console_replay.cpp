@@ -18,6 +18,12 @@ bool ConsoleDialogs::askYesNo(const QString &text, const QString &caption, QWidg
   return false;
 }
 
+Choice ConsoleDialogs::askChoice(const QString &text, const QString &caption, const QString &,
+                                 const QString &, QWidget *) {
+  std::fprintf(stderr, "%s: %s (answered Cancel)\n", qUtf8Printable(caption), qUtf8Printable(text));
+  return Choice::Cancel;
+}
+
 QString ConsoleDialogs::openFileName(QWidget *, const QString &) {
   return {};
 }
@@ -30,12 +36,11 @@ void ConsoleDialogs::applicationError(const QString &text) {
   std::fprintf(stderr, "Error: %s\n", qUtf8Printable(text));
 }
 
-void ConsoleReplay::boardAbsent(int board) {
-  note(QString::asprintf("board %02d is not present: its section is passed over", board), false);
-}
-
-void ConsoleReplay::done(const QString &what, bool ok) {
-  std::fprintf(out_, "line %d: %s %s\n", line_, ok ? "ok  " : "FAIL", qUtf8Printable(what));
+void ConsoleReplay::done(const QString &what, OperationResult result) {
+  const char *word = result == OperationResult::Ok     ? "ok  "
+                     : result == OperationResult::Kept ? "kept"
+                                                       : "FAIL";
+  std::fprintf(out_, "line %d: %s %s\n", line(), word, qUtf8Printable(what));
   std::fflush(out_);
 }
 

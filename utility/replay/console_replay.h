@@ -13,13 +13,15 @@
 
 namespace hvx {
 
-// Message boxes as lines on standard error; questions are answered No and
-// file choices cancelled (the replay asks nothing).
+// Message boxes as lines on standard error; questions are answered No or
+// Cancel and file choices cancelled (the replay asks nothing).
 class ConsoleDialogs : public Dialogs {
  public:
   void message(const QString &text, const QString &caption, MessageIcon icon,
                QWidget *owner) override;
   bool askYesNo(const QString &text, const QString &caption, QWidget *owner) override;
+  Choice askChoice(const QString &text, const QString &caption, const QString &first,
+                   const QString &second, QWidget *owner) override;
   QString openFileName(QWidget *owner, const QString &filter) override;
   QString saveFileName(QWidget *owner, const QString &filter) override;
   void applicationError(const QString &text) override;
@@ -33,20 +35,16 @@ class ConsoleDialogs : public Dialogs {
   int problems_ = 0;
 };
 
-// A board section for a board that is not there counts as failed: what
-// the file would set up on it did not happen.
+// Every operation as one line: "line <n>: ok|kept|FAIL <what>".
 class ConsoleReplay : public SettingsReplay {
  public:
   ConsoleReplay(Commissioning &c, std::FILE *out) : SettingsReplay(c), out_(out) {}
 
  protected:
-  void lineTaken(int line) override { line_ = line; }
-  void boardAbsent(int board) override;
-  void done(const QString &what, bool ok) override;
+  void done(const QString &what, OperationResult result) override;
 
  private:
   std::FILE *out_;
-  int line_ = 0;
 };
 
 }  // namespace hvx

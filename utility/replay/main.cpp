@@ -3,6 +3,7 @@
 // loaded completely and every operation worked, 1 when anything failed, 2
 // for a wrong command line.
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -21,24 +22,9 @@ void usage(std::FILE *out) {
                "Replays the settings file FILE (saved by HVX_Utility) on the boards: boards\n"
                "are activated, nodes added, PDOs installed, mapped and parameterised, SDO\n"
                "requests and prepared messages restored. Each operation is printed with the\n"
-               "file's line; the exit status is 0 when all of them worked.\n");
-}
-
-const char *outcomeText(hvx::SettingsLoadResult::Outcome outcome) {
-  using Outcome = hvx::SettingsLoadResult::Outcome;
-  switch (outcome) {
-    case Outcome::Complete:
-      return "complete";
-    case Outcome::BudgetUsed:
-      return "stopped after 100000 lines";
-    case Outcome::FormatError:
-      return "File load error!";
-    case Outcome::NotANumber:
-      return "a number did not convert";
-    case Outcome::CannotOpen:
-      return "File open error!";
-  }
-  return "?";
+               "file's line and \"ok\", \"kept\" (a line only stored in a list: nothing is\n"
+               "sent) or \"FAIL\", then one summary line; the exit status is 0 when the file\n"
+               "was read to its end and nothing failed.\n");
 }
 
 }  // namespace
@@ -51,7 +37,9 @@ int main(int argc, char **argv) {
     usage(stdout);
     return 0;
   }
-  if (arguments.size() != 2 || arguments[1].startsWith(QLatin1Char('-'))) {
+  // The file's name is used as the file system gave it: it need not be
+  // valid text.
+  if (arguments.size() != 2 || argv[1][0] == '-') {
     usage(stderr);
     return 2;
   }
@@ -66,13 +54,12 @@ int main(int argc, char **argv) {
     hvx::Commissioning commissioning(*table, selection);
     commissioning.start();
     hvx::ConsoleReplay replay(commissioning, stdout);
+    const QByteArray fileName(argv[1]);
     const hvx::SettingsLoadResult result =
-        hvx::SettingsFileOperations(commissioning).load(arguments[1], &replay);
-    std::printf("%s: %s at line %d; %d operation(s) failed\n", qUtf8Printable(arguments[1]),
-                outcomeText(result.outcome), result.line, replay.failures());
-    const bool loaded = result.outcome == hvx::SettingsLoadResult::Outcome::Complete ||
-                        result.outcome == hvx::SettingsLoadResult::Outcome::BudgetUsed;
-    status = loaded && replay.failures() == 0 && consoleDialogs.problems() == 0 ? 0 : 1;
+        hvx::SettingsFileOperations(commissioning).loadNamed(fileName, &replay);
+    std::printf("%s\n",
+                qUtf8Printable(hvx::loadSummary(QFile::decodeName(fileName), result, replay)));
+    status = hvx::loadSucceeded(result, replay) && consoleDialogs.problems() == 0 ? 0 : 1;
   }
   hvx::setDialogs(nullptr);
   return status;

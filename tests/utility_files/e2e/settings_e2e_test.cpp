@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -62,9 +63,22 @@ struct Replayed {
   QString err;
 };
 
-Replayed runReplay(const QString &path) {
+// QProcess arguments are text, so a file name that is not valid text
+// reaches the program through a shell, as octal escapes that printf turns
+// back into the name's bytes.
+Replayed runReplay(const QByteArray &fileSystemName) {
+  QByteArray escaped;
+  for (const char ch : fileSystemName)
+    escaped += "\\0" + QByteArray::number(static_cast<unsigned char>(ch), 8);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HVX_REPLAY"),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/hvx_replay"));
+  env.insert(QStringLiteral("HVX_REPLAY_FILE"), QString::fromLatin1(escaped));
   QProcess process;
-  process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/hvx_replay"), {path});
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$HVX_REPLAY\" \"$(printf '%b' \"$HVX_REPLAY_FILE\")\"")});
   Replayed result;
   if (!process.waitForFinished(120000)) return result;
   result.exitCode = process.exitCode();
@@ -176,7 +190,7 @@ TEST(SettingsFileOnTheSoftwareBoard, SaveLoadSaveIsIdenticalAndReplaysInAFreshPr
 
   // A fresh process on a fresh network: every operation reported, exit 0;
   // a node that does not answer makes it fail with that line.
-  const Replayed replayed = runReplay(first);
+  const Replayed replayed = runReplay(QFile::encodeName(first));
   const QString &out = replayed.out;
   EXPECT_EQ(replayed.exitCode, 0) << out.toStdString() << replayed.err.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("ok   board 05 node 001: new transmit PDO 0x190")))
@@ -184,13 +198,17 @@ TEST(SettingsFileOnTheSoftwareBoard, SaveLoadSaveIsIdenticalAndReplaysInAFreshPr
   for (const char *step : {"ok   board 05 node 001: PDO 0x190 maps DI 01",
                            "ok   board 05 node 001: PDO 0x190 maps DI 02",
                            "ok   board 05 node 001: PDO 0x190 transmission type 01",
-                           "ok   board 02 node 005: PDO 0x205 message \"205 - 1 - 00   :off\""})
+                           "kept board 02 node 005: SDO request \"R  1018  01  00 - XX :vendor\"",
+                           "kept board 02 node 005: PDO 0x205 message \"205 - 1 - 00   :off\""})
     EXPECT_TRUE(out.contains(QString::fromUtf8(step))) << step << "\n" << out.toStdString();
   EXPECT_FALSE(out.contains(QStringLiteral("FAIL")));
+  EXPECT_TRUE(out.contains(QRegularExpression(
+      QStringLiteral("net.hvx: complete at line \\d+; \\d+ operation\\(s\\) done, 0 failed\n$"))))
+      << out.toStdString();
 
   const QString brokenPath = dir.filePath(QStringLiteral("broken.hvx"));
   ASSERT_TRUE(writeChanged(first, " [Node: 005,", " [Node: 009,", brokenPath));
-  const Replayed broken = runReplay(brokenPath);
+  const Replayed broken = runReplay(QFile::encodeName(brokenPath));
   EXPECT_EQ(broken.exitCode, 1) << broken.out.toStdString();
   EXPECT_TRUE(broken.out.contains(
       QRegularExpression(QStringLiteral("line \\d+: FAIL add board 02 node 009"))))
@@ -200,7 +218,7 @@ TEST(SettingsFileOnTheSoftwareBoard, SaveLoadSaveIsIdenticalAndReplaysInAFreshPr
   // replay says so and fails.
   const QString absentPath = dir.filePath(QStringLiteral("absent.hvx"));
   ASSERT_TRUE(writeChanged(first, "[Board: 02 ", "[Board: 07 ", absentPath));
-  const Replayed absent = runReplay(absentPath);
+  const Replayed absent = runReplay(QFile::encodeName(absentPath));
   EXPECT_EQ(absent.exitCode, 1) << absent.out.toStdString();
   EXPECT_TRUE(absent.out.contains(QRegularExpression(
       QStringLiteral("line \\d+: FAIL board 07 is not present: its section is passed over"))))
@@ -208,6 +226,41 @@ TEST(SettingsFileOnTheSoftwareBoard, SaveLoadSaveIsIdenticalAndReplaysInAFreshPr
   EXPECT_FALSE(absent.out.contains(QStringLiteral("board 07 node")));
   EXPECT_TRUE(
       absent.out.contains(QStringLiteral("ok   board 05 node 001: new transmit PDO 0x190")));
+
+  // A board number that no board can have, a negative count, and a file
+  // whose name is not valid text (the bytes as the file system holds them).
+  struct Case {
+    const char *name;
+    QByteArray from, to;
+    const char *expected;  // a line of the output (a regular expression)
+  };
+  const Case cases[] = {
+      {"board 99", "[Board: 02 ", "[Board: 99 ",
+       "line \\d+: FAIL board 99 is not a board number \\(0 to 15\\): its section is passed over"},
+      {"board -1", "[Board: 02 ", "[Board: -1 ", "line \\d+: FAIL board -1 is not a board number"},
+      {"negative count", "[RxPDO: 01]", "[RxPDO: -1]",
+       "bad.hvx: '-1' is not a valid count: a count is 0 or more at line (\\d+); \\d+ "
+       "operation\\(s\\) done, 0 failed, the first at line \\1"},
+  };
+  for (const Case &c : cases) {
+    const QString path = dir.filePath(QStringLiteral("bad.hvx"));
+    ASSERT_TRUE(writeChanged(first, c.from, c.to, path)) << c.name;
+    const Replayed bad = runReplay(QFile::encodeName(path));
+    EXPECT_EQ(bad.exitCode, 1) << c.name << "\n" << bad.out.toStdString();
+    EXPECT_TRUE(bad.out.contains(QRegularExpression(QString::fromUtf8(c.expected))))
+        << c.name << "\n"
+        << bad.out.toStdString() << bad.err.toStdString();
+  }
+
+  const QByteArray oddName = QFile::encodeName(dir.path()) + "/net\xff\xfe.hvx";
+  ASSERT_TRUE(QFile::copy(first, dir.filePath(QStringLiteral("plain.hvx"))));
+  ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("plain.hvx"))).constData(),
+                     oddName.constData()),
+            0);
+  const Replayed odd = runReplay(oddName);
+  EXPECT_EQ(odd.exitCode, 0) << odd.out.toStdString() << odd.err.toStdString();
+  EXPECT_TRUE(odd.out.contains(QStringLiteral("ok   board 05 node 001: new transmit PDO 0x190")))
+      << odd.out.toStdString() << odd.err.toStdString();
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ bool RecordingDialogs::askYesNo(const QString &text, const QString &caption, QWi
   return answer;
 }
 
+Choice RecordingDialogs::askChoice(const QString &text, const QString &caption,
+                                   const QString &first, const QString &second, QWidget *) {
+  choiceQuestions.push_back({text, caption, MessageIcon::None, first + QLatin1Char('|') + second});
+  if (choices.empty()) return Choice::Cancel;
+  const Choice answer = choices.front();
+  choices.pop_front();
+  return answer;
+}
+
 QString RecordingDialogs::openFileName(QWidget *, const QString &filter) {
   fileFilters << filter;
   if (fileAnswers.empty()) return {};

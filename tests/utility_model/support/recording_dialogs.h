@@ -1,5 +1,6 @@
 // A dialog seam for tests: records every box and answers Yes/No questions
-// from a script (Yes when the script is empty). No widgets.
+// from a script (Yes when the script is empty) and three-way questions from
+// another (Cancel, the safe answer, when it is empty). No widgets.
 #ifndef HVX_TESTS_UTILITY_SUPPORT_RECORDING_DIALOGS_H
 #define HVX_TESTS_UTILITY_SUPPORT_RECORDING_DIALOGS_H
 
@@ -27,6 +28,8 @@ class RecordingDialogs : public hvx::Dialogs {
   void message(const QString &text, const QString &caption, hvx::MessageIcon icon,
                QWidget *owner) override;
   bool askYesNo(const QString &text, const QString &caption, QWidget *owner) override;
+  hvx::Choice askChoice(const QString &text, const QString &caption, const QString &first,
+                        const QString &second, QWidget *owner) override;
   QString openFileName(QWidget *owner, const QString &filter) override;
   QString saveFileName(QWidget *owner, const QString &filter) override;
   void applicationError(const QString &text) override;
@@ -42,6 +45,10 @@ class RecordingDialogs : public hvx::Dialogs {
   std::vector<Shown> questions;
   QStringList applicationErrors;
   std::deque<bool> answers;
+  // Three-way questions asked (their answer texts as the detail, "first|second")
+  // and the scripted answers.
+  std::vector<Shown> choiceQuestions;
+  std::deque<hvx::Choice> choices;
   // Answers of the file choices in turn (none left: cancelled) and the
   // filters they were asked with.
   std::deque<QString> fileAnswers;
