@@ -160,8 +160,9 @@ class NotedReplay : public SettingsReplay {
   QStringList lines;
 
  protected:
-  void done(const QString &what, bool ok) override {
-    lines << (ok ? QStringLiteral("ok ") : QStringLiteral("FAIL ")) + what;
+  void done(const QString &what, OperationResult result) override {
+    lines << (result == OperationResult::Failed ? QStringLiteral("FAIL ") : QStringLiteral("ok ")) +
+                 what;
   }
 };
 
