@@ -47,8 +47,11 @@ void HeartbeatConsumer::onHeartbeat(std::uint8_t node, std::uint8_t state, Micro
 void HeartbeatConsumer::onBootUp(std::uint8_t node, Micros now) {
   auto it = producers_.find(node);
   if (it == producers_.end()) return;
-  it->second.state = co::kStatePreOperational;
-  if (!it->second.lost) it->second.last = now;
+  Producer &p = it->second;
+  p.state = co::kStatePreOperational;
+  // From a heartbeat producer the boot-up tells the state as a heartbeat would.
+  if (p.timeFromObject) p.heard = true;
+  if (!p.lost) p.last = now;
 }
 
 void HeartbeatConsumer::commanded(std::uint8_t node, std::uint8_t state) {

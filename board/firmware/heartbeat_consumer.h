@@ -36,8 +36,8 @@ class HeartbeatConsumer {
   void clear() { producers_.clear(); }
 
   void onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now);
-  // A boot-up: the node is pre-operational, and its next heartbeat may take a
-  // producer time to come.
+  // A boot-up: the node is pre-operational (the state of a producer from
+  // now), and its next heartbeat may take a producer time to come.
   void onBootUp(std::uint8_t node, Micros now);
   // The master commanded a state (node 0: every node); the next heartbeat
   // confirms it.
