@@ -90,11 +90,10 @@ void MasterFirmware::onBootUp(std::uint8_t node, Micros now) {
 }
 
 void MasterFirmware::onHeartbeatChange(std::uint8_t node, bool lost) {
-  // A missed heartbeat is the life guard error of the guarding protocol
-  // (error register: communication + generic); its return resets the error.
-  constexpr std::uint8_t kCommunicationError = 0x11;
+  // A missed heartbeat is the life guard error of the guarding protocol; its
+  // return resets the error.
   if (lost) {
-    raiseEmcy(node, co::emcy::kLifeGuard, kCommunicationError);
+    onGuardFailure(node);
   } else {
     raiseEmcy(node, co::emcy::kErrorReset, 0);
   }
