@@ -25,16 +25,22 @@ void HeartbeatConsumer::watch(std::uint8_t node, std::uint16_t producerMs, Micro
     p.producerTime = static_cast<Micros>(producerMs) * kMicrosPerMs;
   } else if (p.timeFromObject) {
     p.producerTime = 0;  // learnt anew from the rate
+    p.timedHeard = false;
   }
   p.timeFromObject = producerMs != 0;
   p.last = now;
 }
 
-void HeartbeatConsumer::onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now) {
+void HeartbeatConsumer::onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now, bool timed) {
   Producer &p = producers_[node];
-  // Without a producer time from the node's object, its rate sets one; the
-  // gap of a loss is not a rate.
-  if (!p.timeFromObject && p.heard && !p.lost && now > p.last) p.producerTime = now - p.last;
+  if (timed) {
+    // Without a producer time from the node's object, its rate sets one; the
+    // gap of a loss is not a rate.
+    if (!p.timeFromObject && p.timedHeard && !p.lost && now > p.lastTimed)
+      p.producerTime = now - p.lastTimed;
+    p.timedHeard = true;
+    p.lastTimed = now;
+  }
   p.heard = true;
   p.last = now;
   p.state = state;

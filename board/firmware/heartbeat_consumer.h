@@ -35,7 +35,9 @@ class HeartbeatConsumer {
   void remove(std::uint8_t node) { producers_.erase(node); }
   void clear() { producers_.clear(); }
 
-  void onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now);
+  // `timed` false: a frame that may have been a guarding answer as well; it
+  // shows the node alive but tells nothing of its heartbeat rate.
+  void onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now, bool timed = true);
   // A boot-up: the node is pre-operational (the state of a producer from
   // now), and its next heartbeat may take a producer time to come.
   void onBootUp(std::uint8_t node, Micros now);
@@ -56,9 +58,11 @@ class HeartbeatConsumer {
     Micros producerTime = 0;  // 0: not known yet
     bool timeFromObject = false;
     bool watched = false;  // an added node: its consumer time is checked
-    bool heard = false;    // a heartbeat came since it was added
+    bool heard = false;    // a heartbeat came
+    bool timedHeard = false;
     bool lost = false;
-    Micros last = 0;  // last heartbeat, or the start of watching
+    Micros last = 0;       // last sign of life, or the start of watching
+    Micros lastTimed = 0;  // last heartbeat that was surely one
     std::uint8_t state = 0;
   };
   static Micros consumerTime(const Producer &p);

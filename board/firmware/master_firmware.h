@@ -150,7 +150,7 @@ class MasterFirmware : public can::CanStation {
   // Boot-up, guarding answer or heartbeat on 0x700 + node; false for other frames.
   bool onErrorControl(const CanFrame &frame, Micros now);
   void onBootUp(std::uint8_t node, Micros now);
-  void onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now);
+  void onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now, bool timed);
   void onHeartbeatChange(std::uint8_t node, bool lost);
   // An EMCY record from the master on the node's behalf, on its EMCY COB-ID.
   void raiseEmcy(std::uint8_t node, std::uint16_t errorCode, std::uint8_t errorRegister);

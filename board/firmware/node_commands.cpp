@@ -61,15 +61,15 @@ bool MasterFirmware::onErrorControl(const CanFrame &frame, Micros now) {
     // From a node that sends heartbeats, one may have come in the window: it
     // is a sign of life all the same.
     if (!toggled && frame.dlc == 1 && heartbeat_.producesHeartbeats(node))
-      onHeartbeat(node, state, now);
+      onHeartbeat(node, state, now, false);
   } else if (frame.dlc == 1) {
-    onHeartbeat(node, state, now);
+    onHeartbeat(node, state, now, true);
   }
   return true;
 }
 
-void MasterFirmware::onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now) {
-  heartbeat_.onHeartbeat(node, state, now);
+void MasterFirmware::onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now, bool timed) {
+  heartbeat_.onHeartbeat(node, state, now, timed);
   if (auto it = nodes_.find(node); it != nodes_.end()) it->second.nmtState = state;
 }
 
