@@ -174,5 +174,23 @@ TEST_F(HeartbeatTest, AnsweringGuardedNodeStaysUnfailedOverManyLifeTimes) {
   EXPECT_EQ(*st, (Bytes{4, 0x05}));
 }
 
+TEST_F(HeartbeatTest, BootUpIsNoAnswerToAStateQuery) {
+  MiniSlave &s = addSlave(6);
+  startMaster();
+  addNode(6);
+  onLoop([&] { return s.answersGuarding = false; });
+  // The boot-up comes while the query waits: the query still has no answer.
+  loop_.post([this] { firmware_->command({5, 6}, loop_.now()); });
+  ASSERT_TRUE(eventually([&] { return !s.received.empty() && s.received.back().rtr; }));
+  loop_.runSync([&] { s.sendFrame(can::makeFrame(0x706, {0x00})); });
+  auto st = host_->nextReply();
+  ASSERT_TRUE(st);
+  EXPECT_EQ(*st, Bytes{firmware::kNodeNoAnswer});
+  // The boot-up itself reached the host.
+  auto records = emcys(1, std::chrono::seconds(1));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], (Bytes{6, 0x06, 0x07, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace hvx::testing
