@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "TERNOX.h"
-#include "canopen/nmt.h"
 #include "core/byte_order.h"
 #include "firmware/canopen.h"
 
@@ -212,18 +211,18 @@ void MasterFirmware::cmdGuarding(const std::vector<std::uint8_t> &f) {
   if (nodes_.count(node) == 0) return finishStatus(kNodeNotAdded);
   if (guardTime == 0 || guard_.guarded(node) || !heartbeat_.producesHeartbeats(node))
     return writeGuarding(node, guardTime, factor);
-  // A node that sends heartbeats is guarded only when it answers guarding:
-  // two requests, and answers with different toggle bits (a heartbeat has none).
-  auto probe = [this, node](std::function<void(std::optional<std::uint8_t>)> done) {
-    guard_.queryState(node, now_, timeouts_.nodeState, std::move(done));
-  };
-  probe([this, node, guardTime, factor, probe](std::optional<std::uint8_t> first) {
-    if (!first) return finishStatus(kHeartbeatNoGuarding);
-    probe([this, node, guardTime, factor, first](std::optional<std::uint8_t> second) {
-      if (!second || ((*first ^ *second) & ::hvx::canopen::kToggleBit) == 0)
-        return finishStatus(kHeartbeatNoGuarding);
-      writeGuarding(node, guardTime, factor);
-    });
+  probeGuarding(node, guardTime, factor, now_, kGuardingProbes);
+}
+
+// A node that sends heartbeats is guarded only when it answers guarding: of
+// its answers to two requests one has the toggle bit, which no heartbeat has.
+// A heartbeat may take a request's place, so a third request may follow.
+void MasterFirmware::probeGuarding(std::uint8_t node, std::uint16_t guardTime, std::uint8_t factor,
+                                   Micros since, int requestsLeft) {
+  guard_.queryState(node, now_, timeouts_.nodeState, [=, this](std::optional<std::uint8_t> answer) {
+    if (guard_.toggledAnswerSince(node, since)) return writeGuarding(node, guardTime, factor);
+    if (!answer || requestsLeft <= 1) return finishStatus(kHeartbeatNoGuarding);
+    probeGuarding(node, guardTime, factor, since, requestsLeft - 1);
   });
 }
 

@@ -95,6 +95,9 @@ class MasterFirmware : public can::CanStation {
   void cmdInstallPdo(const std::vector<std::uint8_t> &f);
   void cmdRemovePdo(const std::vector<std::uint8_t> &f);
   void cmdGuarding(const std::vector<std::uint8_t> &f);
+  static constexpr int kGuardingProbes = 3;
+  void probeGuarding(std::uint8_t node, std::uint16_t guardTime, std::uint8_t factor, Micros since,
+                     int requestsLeft);
   void writeGuarding(std::uint8_t node, std::uint16_t guardTime, std::uint8_t factor);
   void cmdSync(const std::vector<std::uint8_t> &f);
   void cmdPdoTxType(const std::vector<std::uint8_t> &f);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "canopen/nmt.h"
 #include "firmware/canopen.h"
 
 namespace hvx::firmware {
+
+using ::hvx::canopen::kToggleBit;
 
 using namespace canopen;
 
@@ -37,6 +40,7 @@ void NodeGuard::configure(std::uint8_t node, std::uint16_t guardTimeMs, std::uin
 void NodeGuard::remove(std::uint8_t node) {
   guards_.erase(node);
   awaiting_.erase(node);
+  toggled_.erase(node);
   std::vector<Query> dropped;
   for (auto it = queries_.begin(); it != queries_.end();) {
     if (it->node == node) {
@@ -53,6 +57,7 @@ void NodeGuard::remove(std::uint8_t node) {
 void NodeGuard::clear() {
   guards_.clear();
   awaiting_.clear();
+  toggled_.clear();
   queries_.clear();
 }
 
@@ -64,8 +69,14 @@ void NodeGuard::queryState(std::uint8_t node, Micros now, Micros timeout, StateC
   queries_.push_back({node, now + timeout, std::move(done)});
 }
 
+bool NodeGuard::toggledAnswerSince(std::uint8_t node, Micros since) const {
+  auto it = toggled_.find(node);
+  return it != toggled_.end() && it->second >= since;
+}
+
 void NodeGuard::onAnswer(std::uint8_t node, std::uint8_t answer, Micros now) {
   awaiting_.erase(node);
+  if ((answer & kToggleBit) != 0) toggled_[node] = now;
   if (auto it = guards_.find(node); it != guards_.end()) {
     it->second.lastAnswer = now;
     it->second.failed = false;

@@ -51,6 +51,9 @@ class NodeGuard {
   bool awaitingAnswer(std::uint8_t node, Micros now) const;
   // The node's guarding answer: its byte as sent.
   void onAnswer(std::uint8_t node, std::uint8_t answer, Micros now);
+  // An answer with the toggle bit set came from the node at or after `since`:
+  // proof that it answers guarding, which no heartbeat can give.
+  bool toggledAnswerSince(std::uint8_t node, Micros since) const;
   Micros process(Micros now);
 
  private:
@@ -73,6 +76,7 @@ class NodeGuard {
   Failure onFailure_;
   std::map<std::uint8_t, Guard> guards_;
   std::map<std::uint8_t, Micros> awaiting_;  // node: end of the window for its answer
+  std::map<std::uint8_t, Micros> toggled_;   // node: its last answer with the toggle bit
   std::vector<Query> queries_;
 };
 
