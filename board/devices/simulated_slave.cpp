@@ -20,6 +20,18 @@ using can::CanFrame;
 using can::kNever;
 using can::Micros;
 
+namespace {
+
+// A strict device produces heartbeats unless its configuration gives a time.
+constexpr std::uint16_t kStrictHeartbeatMs = 1000;
+
+std::uint16_t heartbeatTimeOf(const SlaveConfig &config) {
+  if (config.heartbeatMs != 0) return config.heartbeatMs;
+  return config.strict ? kStrictHeartbeatMs : 0;
+}
+
+}  // namespace
+
 // The protocol machines of one device around its object dictionary.
 struct SimulatedSlave::Impl {
   Impl(SimulatedSlave &owner, const SlaveConfig &cfg)
@@ -48,6 +60,7 @@ struct SimulatedSlave::Impl {
   void defineCommunication() {
     od.erase(0x1000, 0x1FFF);
     defineCommunicationObjects(od, config);
+    od.set(kHeartbeatTime, 0, heartbeatTimeOf(config));
     definePdoObjects(od, config, [this](unsigned slot) { tpdos.parametersChanged(slot); });
     od.setHook(kHeartbeatTime, [this](std::uint8_t) { heartbeat.restart(now); });
   }
@@ -145,7 +158,8 @@ struct SimulatedSlave::Impl {
     const std::uint8_t id = config.nodeId;
     if (frame.id == kNmtCobId) return onNmt(decodeNmt(frame, id), t);
     if (frame.id == kNmtErrorControlBase + id) {
-      if (frame.rtr) guarding.onRemoteRequest(nmt.state(), t);
+      // A strict device has no node guarding: it watches itself by heartbeat.
+      if (frame.rtr && !config.strict) guarding.onRemoteRequest(nmt.state(), t);
       return;
     }
     if (frame.id == kSdoRequestBase + id) {

@@ -59,16 +59,10 @@ MasterFirmware::MasterFirmware(FirmwareHost &host, FirmwareTimeouts timeouts)
       delivery_(host),
       sdo_([this](const CanFrame &f) { return send(f); }, timeouts.sdoResponse, kMaxReply - 4),
       guard_([this](const CanFrame &f) { return send(f); },
-             [this](std::uint8_t node, Micros) { onGuardFailure(node); },
-             [this](std::uint8_t node) {
-               // A node that booted (reset, power cycle) has its default PDOs
-               // again: learn them anew, once the commands before are done.
-               auto it = nodes_.find(node);
-               if (it == nodes_.end()) return;
-               it->second.nmtState = kStatePreOperational;
-               commands_.push_back({{kCmdAddNode, node}, true});
-               pump();
-             }),
+             [this](std::uint8_t node, Micros) { onGuardFailure(node); }),
+      heartbeat_([this](std::uint8_t node, bool lost) { onHeartbeatChange(node, lost); }),
+      learning_([this](std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                       SdoClient::Callback done) { sdoUpload(node, index, sub, std::move(done)); }),
       sync_([this](const CanFrame &f) { return send(f); }) {}
 
 void MasterFirmware::command(std::vector<std::uint8_t> frame, Micros now) {
@@ -148,6 +142,8 @@ void MasterFirmware::resetMaster() {
   started_ = false;
   sdo_.cancel();
   guard_.clear();
+  heartbeat_.clear();
+  learning_.cancel();
   sync_.clear();
   nodes_.clear();
   remoteCobId_.reset();
@@ -161,6 +157,7 @@ void MasterFirmware::cmdRemoveNode(const std::vector<std::uint8_t> &f) {
   if (!validNodeId(node)) return finishStatus(kBadNode);
   if (nodes_.erase(node) == 0) return finishStatus(kNodeNotAdded);
   guard_.remove(node);
+  heartbeat_.remove(node);
   reindex();
   finishStatus(kOk);
 }
@@ -189,16 +186,20 @@ void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
   for (auto &[id, info] : nodes_) {
     if (node == 0 || id == node) info.nmtState = state;
   }
+  heartbeat_.commanded(node, state);
   finishStatus(kOk);
 }
 
 void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
   std::uint8_t node = f[1];
   if (!validNodeId(node)) return finishStatus(kBadNode);
-  guard_.queryState(node, now_, timeouts_.nodeState, [this, node](std::optional<std::uint8_t> s) {
-    if (!s) return finishStatus(kNodeNoAnswer);
-    if (auto it = nodes_.find(node); it != nodes_.end()) it->second.nmtState = *s;
-    finish({node, *s});
+  // A node that sends heartbeats is not asked: its last one tells its state.
+  if (std::optional<std::uint8_t> s = heartbeat_.state(node)) return finish({node, *s});
+  guard_.queryState(node, now_, timeouts_.nodeState, [this, node](std::optional<std::uint8_t> a) {
+    if (!a) return finishStatus(kNodeNoAnswer);
+    const std::uint8_t s = *a & kStateMask;
+    if (auto it = nodes_.find(node); it != nodes_.end()) it->second.nmtState = s;
+    finish({node, s});
   });
 }
 
@@ -208,8 +209,28 @@ void MasterFirmware::cmdGuarding(const std::vector<std::uint8_t> &f) {
   std::uint8_t factor = f[4] == 0 ? 1 : f[4];
   if (!validNodeId(node)) return finishStatus(kBadNode);
   if (nodes_.count(node) == 0) return finishStatus(kNodeNotAdded);
+  if (guardTime == 0 || guard_.guarded(node) || !heartbeat_.producesHeartbeats(node))
+    return writeGuarding(node, guardTime, factor);
+  probeGuarding(node, guardTime, factor, now_, kGuardingProbes);
+}
+
+// A node that sends heartbeats is guarded only when it answers guarding: of
+// its answers to two requests one has the toggle bit, which no heartbeat has.
+// A heartbeat may take a request's place, so a third request may follow.
+void MasterFirmware::probeGuarding(std::uint8_t node, std::uint16_t guardTime, std::uint8_t factor,
+                                   Micros since, int requestsLeft) {
+  guard_.queryState(node, now_, timeouts_.nodeState, [=, this](std::optional<std::uint8_t> answer) {
+    if (guard_.toggledAnswerSince(node, since)) return writeGuarding(node, guardTime, factor);
+    if (!answer || requestsLeft <= 1) return finishStatus(kHeartbeatNoGuarding);
+    probeGuarding(node, guardTime, factor, since, requestsLeft - 1);
+  });
+}
+
+void MasterFirmware::writeGuarding(std::uint8_t node, std::uint16_t guardTime,
+                                   std::uint8_t factor) {
   // The slave learns the same times so that it can watch the master (life guarding).
-  std::vector<std::uint8_t> gt{f[2], f[3]};
+  std::vector<std::uint8_t> gt;
+  bytes::putLe16(gt, guardTime);
   sdoDownload(node, kGuardTime, 0, gt, [this, node, guardTime, factor](const SdoResult &r) {
     if (std::uint8_t s = statusOf(r)) return finishStatus(s);
     sdoWrite8(node, kLifeTimeFactor, 0, factor, [this, node, guardTime, factor](std::uint8_t s) {
@@ -312,7 +333,7 @@ void MasterFirmware::onFrame(const CanFrame &frame, Micros now) {
   now_ = std::max(now_, now);
   if (!started_ || frame.extended) return;
   if (sdo_.onFrame(frame, now)) return;
-  if (guard_.onFrame(frame, now)) return;
+  if (onErrorControl(frame, now)) return;
   if (frame.rtr) return;
   if (remoteCobId_ && frame.id == *remoteCobId_) {
     delivery_.pushRemoteReply(makePdoRecord(static_cast<std::uint16_t>(frame.id), frame.dlc,
@@ -369,14 +390,9 @@ void MasterFirmware::onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFra
 }
 
 void MasterFirmware::onGuardFailure(std::uint8_t node) {
-  auto it = nodes_.find(node);
-  std::uint16_t cobId =
-      it != nodes_.end() ? it->second.emcyCobId : static_cast<std::uint16_t>(kEmcyCobIdBase + node);
-  // Life guard error; error register: communication + generic.
+  // Error register: communication + generic.
   constexpr std::uint8_t kErrorRegister = 0x11;
-  std::uint8_t data[8] = {static_cast<std::uint8_t>(kEmcyLifeGuardError & 0xFF),
-                          static_cast<std::uint8_t>(kEmcyLifeGuardError >> 8), kErrorRegister};
-  delivery_.pushEmcy(makeEmcyRecord(node, cobId, data));
+  raiseEmcy(node, kEmcyLifeGuardError, kErrorRegister);
 }
 
 Micros MasterFirmware::process(Micros now) {
@@ -385,6 +401,7 @@ Micros MasterFirmware::process(Micros now) {
   if (!started_) return next;
   next = std::min(next, sdo_.process(now));
   next = std::min(next, guard_.process(now));
+  next = std::min(next, heartbeat_.process(now));
   next = std::min(next, sync_.process(now));
   if (remoteCobId_) {
     if (now >= remoteDeadline_) {

@@ -1,7 +1,7 @@
 // The CANopen master firmware of a software board: a station on the board's
 // CAN port that carries out the command frames of the command channel (NMT
 // master, SDO client, PDO set-up and exchange, SYNC producer, EMCY consumer,
-// node guarding) and answers through the board's reply queue, dual-port
+// node guarding, heartbeat consumer) and answers through the board's reply queue, dual-port
 // memory and interrupt line.
 //
 // Commands run one after the other in the order they arrive; one that waits
@@ -21,8 +21,10 @@
 #include "can/can_station.h"
 #include "command_codes.h"
 #include "firmware/firmware_host.h"
+#include "firmware/heartbeat_consumer.h"
 #include "firmware/message_delivery.h"
 #include "firmware/node_guard.h"
+#include "firmware/node_learning.h"
 #include "firmware/node_table.h"
 #include "firmware/pdo/pdo_procedure.h"
 #include "firmware/sdo_client.h"
@@ -94,6 +96,10 @@ class MasterFirmware : public can::CanStation {
   void cmdInstallPdo(const std::vector<std::uint8_t> &f);
   void cmdRemovePdo(const std::vector<std::uint8_t> &f);
   void cmdGuarding(const std::vector<std::uint8_t> &f);
+  static constexpr int kGuardingProbes = 3;
+  void probeGuarding(std::uint8_t node, std::uint16_t guardTime, std::uint8_t factor, Micros since,
+                     int requestsLeft);
+  void writeGuarding(std::uint8_t node, std::uint16_t guardTime, std::uint8_t factor);
   void cmdSync(const std::vector<std::uint8_t> &f);
   void cmdPdoTxType(const std::vector<std::uint8_t> &f);
   void cmdPdoCommIndex(const std::vector<std::uint8_t> &f);
@@ -113,14 +119,8 @@ class MasterFirmware : public can::CanStation {
                  StatusDone done);
   static std::uint8_t statusOf(const SdoResult &r);
 
-  // Learning a node (node add) and its PDOs.
-  using NodeDone = std::function<void(std::uint8_t status, NodeInfo info)>;
-  using PdoListDone = std::function<void(std::uint8_t status, std::vector<PdoInfo> pdos)>;
+  // A PDO's mapping as the slave holds it.
   using MappingDone = std::function<void(std::uint8_t status, std::vector<std::uint32_t> mapping)>;
-  void learnNode(std::uint8_t node, NodeDone done);
-  void learnPdos(std::uint8_t node, PdoDirection dir, PdoListDone done);
-  void learnPdoFrom(std::uint8_t node, PdoDirection dir, std::uint16_t number,
-                    std::shared_ptr<std::vector<PdoInfo>> found, PdoListDone done);
   void readMapping(std::uint8_t node, std::uint16_t mappingIndex, MappingDone done);
   void readMappingFrom(std::uint8_t node, std::uint16_t mappingIndex, std::uint8_t sub,
                        std::uint8_t count, std::shared_ptr<std::vector<std::uint32_t>> mapping,
@@ -137,6 +137,13 @@ class MasterFirmware : public can::CanStation {
   void onPdo(PdoInfo &pdo, const CanFrame &frame, Micros at);
   void onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFrame &frame);
   void onGuardFailure(std::uint8_t node);
+  // Boot-up, guarding answer or heartbeat on 0x700 + node; false for other frames.
+  bool onErrorControl(const CanFrame &frame, Micros now);
+  void onBootUp(std::uint8_t node, Micros now);
+  void onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now, bool timed);
+  void onHeartbeatChange(std::uint8_t node, bool lost);
+  // An EMCY record from the master on the node's behalf, on its EMCY COB-ID.
+  void raiseEmcy(std::uint8_t node, std::uint16_t errorCode, std::uint8_t errorRegister);
   std::uint64_t timeStamp(Micros at) const;
   bool send(const CanFrame &frame) { return transmit(frame); }
 
@@ -145,6 +152,8 @@ class MasterFirmware : public can::CanStation {
   MessageDelivery delivery_;
   SdoClient sdo_;
   NodeGuard guard_;
+  HeartbeatConsumer heartbeat_;
+  NodeLearning learning_;
   SyncProducer sync_;
 
   bool started_ = false;

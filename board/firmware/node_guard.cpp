@@ -2,14 +2,25 @@
 
 #include <algorithm>
 
+#include "canopen/nmt.h"
 #include "firmware/canopen.h"
 
 namespace hvx::firmware {
 
+using ::hvx::canopen::kToggleBit;
+
 using namespace canopen;
 
-bool NodeGuard::request(std::uint8_t node) {
-  return send_(can::makeRemoteFrame(kNmtErrorControlBase + node, 1));
+bool NodeGuard::request(std::uint8_t node, Micros now, Micros window) {
+  if (!send_(can::makeRemoteFrame(kNmtErrorControlBase + node, 1))) return false;
+  Micros &until = awaiting_[node];
+  until = std::max(until, now + window);
+  return true;
+}
+
+bool NodeGuard::awaitingAnswer(std::uint8_t node, Micros now) const {
+  auto it = awaiting_.find(node);
+  return it != awaiting_.end() && now <= it->second;
 }
 
 void NodeGuard::configure(std::uint8_t node, std::uint16_t guardTimeMs, std::uint8_t lifeTimeFactor,
@@ -28,6 +39,8 @@ void NodeGuard::configure(std::uint8_t node, std::uint16_t guardTimeMs, std::uin
 
 void NodeGuard::remove(std::uint8_t node) {
   guards_.erase(node);
+  awaiting_.erase(node);
+  toggled_.erase(node);
   std::vector<Query> dropped;
   for (auto it = queries_.begin(); it != queries_.end();) {
     if (it->node == node) {
@@ -43,25 +56,27 @@ void NodeGuard::remove(std::uint8_t node) {
 
 void NodeGuard::clear() {
   guards_.clear();
+  awaiting_.clear();
+  toggled_.clear();
   queries_.clear();
 }
 
 void NodeGuard::queryState(std::uint8_t node, Micros now, Micros timeout, StateCallback done) {
-  if (!request(node)) {
+  if (!request(node, now, timeout)) {
     done(std::nullopt);
     return;
   }
   queries_.push_back({node, now + timeout, std::move(done)});
 }
 
-bool NodeGuard::onFrame(const CanFrame &frame, Micros now) {
-  if (frame.rtr || frame.extended || frame.id <= kNmtErrorControlBase ||
-      frame.id > kNmtErrorControlBase + kMaxNodeId || frame.dlc < 1) {
-    return false;
-  }
-  auto node = static_cast<std::uint8_t>(frame.id - kNmtErrorControlBase);
-  std::uint8_t state = frame.data[0] & kStateMask;
-  if (state == kStateBootUp && onBootUp_) onBootUp_(node);
+bool NodeGuard::toggledAnswerSince(std::uint8_t node, Micros since) const {
+  auto it = toggled_.find(node);
+  return it != toggled_.end() && it->second >= since;
+}
+
+void NodeGuard::onAnswer(std::uint8_t node, std::uint8_t answer, Micros now) {
+  awaiting_.erase(node);
+  if ((answer & kToggleBit) != 0) toggled_[node] = now;
   if (auto it = guards_.find(node); it != guards_.end()) {
     it->second.lastAnswer = now;
     it->second.failed = false;
@@ -76,8 +91,7 @@ bool NodeGuard::onFrame(const CanFrame &frame, Micros now) {
     }
   }
   for (auto &q : answered)
-    q.done(state);
-  return true;
+    q.done(answer);
 }
 
 Micros NodeGuard::process(Micros now) {
@@ -85,7 +99,7 @@ Micros NodeGuard::process(Micros now) {
   std::vector<std::uint8_t> failedNodes;
   for (auto &[node, g] : guards_) {
     if (now >= g.nextRequest) {
-      request(node);
+      request(node, now, g.guardTime);
       // Stay on the grid of guard times without bursting after a stall.
       g.nextRequest = std::max(g.nextRequest + g.guardTime, now + g.guardTime / 2);
     }

@@ -1,18 +1,20 @@
-// Command 2, node add: the node must answer; the master then learns its SYNC
-// and EMCY COB-IDs and its valid PDOs with their mapping from its object
-// dictionary, and starts it.
-#include <algorithm>
-#include <memory>
+#include "firmware/node_learning.h"
 
+#include <algorithm>
+
+#include "canopen/cob_ids.h"
+#include "canopen/objects.h"
 #include "core/byte_order.h"
-#include "firmware/canopen.h"
-#include "firmware/master_firmware.h"
+#include "firmware/sdo_status.h"
 
 namespace hvx::firmware {
 
-using namespace canopen;
+namespace co = ::hvx::canopen;
 
 namespace {
+
+// A mapping object holds at most this many entries the master reads.
+constexpr std::uint8_t kMaxMappingEntries = 64;
 
 std::uint32_t valueOf(const SdoResult &r) {
   return bytes::leValue(r.data);
@@ -22,128 +24,171 @@ bool answered(const SdoResult &r) {
   return r.outcome == SdoResult::Outcome::kDone || r.outcome == SdoResult::Outcome::kAborted;
 }
 
+bool done(const SdoResult &r) {
+  return r.outcome == SdoResult::Outcome::kDone;
+}
+
+std::uint16_t communicationBase(PdoDirection d) {
+  return d == PdoDirection::kReceive ? co::kRpdoCommunication : co::kTpdoCommunication;
+}
+
 }  // namespace
 
-void MasterFirmware::cmdAddNode(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  if (!validNodeId(node)) return finishStatus(kBadNode);
-  learnNode(node, [this, node](std::uint8_t status, NodeInfo info) {
-    if (status != kOk) return finishStatus(status);
-    if (!send(can::makeFrame(kNmtCobId, {kNmtStart, node}))) return finishStatus(kTransmitFailed);
-    info.nmtState = kStateOperational;
-    nodes_[node] = std::move(info);
-    reindex();
-    finishStatus(kOk);
-  });
+void NodeLearning::start(std::uint8_t node, Done done) {
+  done_ = std::move(done);
+  info_ = NodeInfo{};
+  info_.id = node;
+  info_.emcyCobId = static_cast<std::uint16_t>(co::kEmcyBase + node);
+  direction_ = PdoDirection::kReceive;
+  number_ = 0;
+  step_ = Step::kDeviceType;
+  request();
 }
 
-void MasterFirmware::relearnNode(std::uint8_t node) {
-  if (!started_ || nodes_.count(node) == 0) return finish({});
-  learnNode(node, [this, node](std::uint8_t status, NodeInfo info) {
-    auto it = nodes_.find(node);
-    // Keep what was known when the node does not answer now; it may be gone again.
-    if (status == kOk && it != nodes_.end()) {
-      info.nmtState = kStatePreOperational;
-      it->second = std::move(info);
-      reindex();
-    }
-    finish({});
-  });
+void NodeLearning::cancel() {
+  step_ = Step::kIdle;
+  done_ = nullptr;
 }
 
-void MasterFirmware::learnNode(std::uint8_t node, NodeDone done) {
-  auto info = std::make_shared<NodeInfo>();
-  info->id = node;
-  info->emcyCobId = static_cast<std::uint16_t>(kEmcyCobIdBase + node);
-  // Device type: any answer, even an abort, shows that the node is there.
-  sdoUpload(node, kDeviceType, 0, [this, node, info, done](const SdoResult &r) {
-    if (r.outcome == SdoResult::Outcome::kSendFailed) return done(kTransmitFailed, {});
-    if (!answered(r)) return done(kNodeNoAnswer, {});
-    sdoUpload(node, kSyncCobIdObject, 0, [this, node, info, done](const SdoResult &r) {
-      if (!answered(r)) return done(statusOf(r), {});
-      if (r.outcome == SdoResult::Outcome::kDone) {
-        info->syncCobId = static_cast<std::uint16_t>(valueOf(r) & kCobIdMask);
+// The object each step reads.
+void NodeLearning::request() {
+  const std::uint16_t comm = static_cast<std::uint16_t>(communicationBase(direction_) + number_);
+  std::uint16_t index = 0;
+  std::uint8_t sub = co::kSubCount;
+  switch (step_) {
+    case Step::kIdle:
+      return;
+    case Step::kDeviceType:
+      index = co::kDeviceType;
+      break;
+    case Step::kSyncCobId:
+      index = co::kSyncCobId;
+      break;
+    case Step::kEmcyCobId:
+      index = co::kEmcyCobId;
+      break;
+    case Step::kHeartbeatTime:
+      index = co::kProducerHeartbeatTime;
+      break;
+    case Step::kPdoCobId:
+      index = comm;
+      sub = co::kPdoCobIdSub;
+      break;
+    case Step::kPdoTxType:
+      index = comm;
+      sub = co::kPdoTransmissionTypeSub;
+      break;
+    case Step::kMappingCount:
+      index = co::mappingOf(comm);
+      break;
+    case Step::kMappingEntry:
+      index = co::mappingOf(comm);
+      sub = mappingSub_;
+      break;
+  }
+  upload_(info_.id, index, sub, [this](const SdoResult &r) { onAnswer(r); });
+}
+
+// What each answer means and which step follows it.
+void NodeLearning::onAnswer(const SdoResult &r) {
+  switch (step_) {
+    case Step::kIdle:
+      return;
+    case Step::kDeviceType:
+      if (r.outcome == SdoResult::Outcome::kSendFailed) return finish(kTransmitFailed);
+      if (!answered(r)) return finish(kNodeNoAnswer);
+      step_ = Step::kSyncCobId;
+      break;
+    case Step::kSyncCobId:
+      if (!answered(r)) return finish(statusOfSdo(r));
+      if (done(r)) info_.syncCobId = static_cast<std::uint16_t>(valueOf(r) & co::kCobIdMask);
+      step_ = Step::kEmcyCobId;
+      break;
+    case Step::kEmcyCobId:
+      if (!answered(r)) return finish(statusOfSdo(r));
+      if (done(r)) info_.emcyCobId = static_cast<std::uint16_t>(valueOf(r) & co::kCobIdMask);
+      step_ = Step::kHeartbeatTime;
+      break;
+    case Step::kHeartbeatTime:
+      if (!answered(r)) return finish(statusOfSdo(r));
+      if (done(r)) info_.heartbeatMs = static_cast<std::uint16_t>(valueOf(r));
+      step_ = Step::kPdoCobId;
+      break;
+    case Step::kPdoCobId: {
+      if (r.outcome == SdoResult::Outcome::kAborted) {
+        // The first object the node does not have ends the direction.
+        if (direction_ == PdoDirection::kTransmit) return finish(kOk);
+        direction_ = PdoDirection::kTransmit;
+        number_ = 0;
+        break;
       }
-      sdoUpload(node, kEmcyCobIdObject, 0, [this, node, info, done](const SdoResult &r) {
-        if (!answered(r)) return done(statusOf(r), {});
-        if (r.outcome == SdoResult::Outcome::kDone) {
-          info->emcyCobId = static_cast<std::uint16_t>(valueOf(r) & kCobIdMask);
-        }
-        learnPdos(node, PdoDirection::kReceive,
-                  [this, node, info, done](std::uint8_t s, std::vector<PdoInfo> rx) {
-                    if (s != kOk) return done(s, {});
-                    info->rx = std::move(rx);
-                    learnPdos(node, PdoDirection::kTransmit,
-                              [info, done](std::uint8_t s, std::vector<PdoInfo> tx) {
-                                if (s != kOk) return done(s, {});
-                                info->tx = std::move(tx);
-                                done(kOk, *info);
-                              });
-                  });
-      });
-    });
-  });
-}
-
-void MasterFirmware::learnPdos(std::uint8_t node, PdoDirection dir, PdoListDone done) {
-  learnPdoFrom(node, dir, 0, std::make_shared<std::vector<PdoInfo>>(), std::move(done));
-}
-
-// Walks the communication parameter objects from `number` on until the first
-// one the slave does not have, keeping the valid ones.
-void MasterFirmware::learnPdoFrom(std::uint8_t node, PdoDirection dir, std::uint16_t number,
-                                  std::shared_ptr<std::vector<PdoInfo>> found, PdoListDone done) {
-  if (number >= kMaxPdosPerDirection) return done(kOk, std::move(*found));
-  std::uint16_t base = dir == PdoDirection::kReceive ? kRpdoCommBase : kTpdoCommBase;
-  auto commIndex = static_cast<std::uint16_t>(base + number);
-  sdoUpload(node, commIndex, kPdoCobIdSub, [=, this](const SdoResult &r) {
-    if (r.outcome == SdoResult::Outcome::kAborted) return done(kOk, std::move(*found));
-    if (r.outcome != SdoResult::Outcome::kDone) return done(statusOf(r), {});
-    std::uint32_t cob = valueOf(r);
-    auto next = static_cast<std::uint16_t>(number + 1);
-    if ((cob & kPdoInvalid) != 0) return learnPdoFrom(node, dir, next, found, done);
-    auto pdo = std::make_shared<PdoInfo>();
-    pdo->direction = dir;
-    pdo->commIndex = commIndex;
-    pdo->cobId = static_cast<std::uint16_t>(cob & kCobIdMask);
-    sdoUpload(node, commIndex, kPdoTxTypeSub, [=, this](const SdoResult &r) {
-      if (!answered(r)) return done(statusOf(r), {});
-      if (r.outcome == SdoResult::Outcome::kDone && !r.data.empty()) pdo->txType = r.data[0];
-      readMapping(node, pdo->mappingIndex(),
-                  [=, this](std::uint8_t s, std::vector<std::uint32_t> mapping) {
-                    if (s != kOk) return done(s, {});
-                    pdo->mapping = std::move(mapping);
-                    found->push_back(*pdo);
-                    learnPdoFrom(node, dir, next, found, done);
-                  });
-    });
-  });
-}
-
-void MasterFirmware::readMapping(std::uint8_t node, std::uint16_t mappingIndex, MappingDone done) {
-  sdoUpload(node, mappingIndex, 0, [=, this](const SdoResult &r) {
-    if (r.outcome == SdoResult::Outcome::kAborted) return done(kOk, {});
-    if (r.outcome != SdoResult::Outcome::kDone) return done(statusOf(r), {});
-    std::uint8_t count = r.data.empty() ? 0 : std::min<std::uint8_t>(r.data[0], 64);
-    readMappingFrom(node, mappingIndex, 1, count, std::make_shared<std::vector<std::uint32_t>>(),
-                    done);
-  });
-}
-
-void MasterFirmware::readMappingFrom(std::uint8_t node, std::uint16_t mappingIndex,
-                                     std::uint8_t sub, std::uint8_t count,
-                                     std::shared_ptr<std::vector<std::uint32_t>> mapping,
-                                     MappingDone done) {
-  if (sub > count) return done(kOk, std::move(*mapping));
-  sdoUpload(node, mappingIndex, sub, [=, this](const SdoResult &r) {
-    if (r.outcome != SdoResult::Outcome::kDone) {
-      return done(
-          r.outcome == SdoResult::Outcome::kAborted ? std::uint8_t{kSlaveAborted} : statusOf(r),
-          {});
+      if (!done(r)) return finish(statusOfSdo(r));
+      const std::uint32_t cob = valueOf(r);
+      if ((cob & co::kCobIdInvalid) != 0) {
+        nextPdo();
+        break;
+      }
+      pdo_ = PdoInfo{};
+      pdo_.direction = direction_;
+      pdo_.commIndex = static_cast<std::uint16_t>(communicationBase(direction_) + number_);
+      pdo_.cobId = static_cast<std::uint16_t>(cob & co::kCobIdMask);
+      step_ = Step::kPdoTxType;
+      break;
     }
-    mapping->push_back(valueOf(r));
-    readMappingFrom(node, mappingIndex, static_cast<std::uint8_t>(sub + 1), count, mapping, done);
-  });
+    case Step::kPdoTxType:
+      if (!answered(r)) return finish(statusOfSdo(r));
+      if (done(r) && !r.data.empty()) pdo_.txType = r.data[0];
+      step_ = Step::kMappingCount;
+      break;
+    case Step::kMappingCount:
+      if (r.outcome == SdoResult::Outcome::kAborted) {
+        mappingCount_ = 0;
+      } else if (!done(r)) {
+        return finish(statusOfSdo(r));
+      } else {
+        mappingCount_ = r.data.empty() ? 0 : std::min(r.data[0], kMaxMappingEntries);
+      }
+      mappingSub_ = 1;
+      step_ = Step::kMappingEntry;
+      break;
+    case Step::kMappingEntry:
+      if (mappingSub_ <= mappingCount_) {
+        if (!done(r)) return finish(statusOfSdo(r));
+        pdo_.mapping.push_back(valueOf(r));
+        ++mappingSub_;
+      }
+      break;
+  }
+  // A mapping read in full (or one with no entries) completes its PDO.
+  if (step_ == Step::kMappingEntry && mappingSub_ > mappingCount_) {
+    info_.pdos(direction_).push_back(pdo_);
+    nextPdo();
+  }
+  if (step_ == Step::kPdoCobId && direction_ == PdoDirection::kTransmit &&
+      number_ >= co::kMaxPdosPerDirection) {
+    return finish(kOk);
+  }
+  request();
+}
+
+void NodeLearning::nextPdo() {
+  step_ = Step::kPdoCobId;
+  if (++number_ < co::kMaxPdosPerDirection) return;
+  if (direction_ == PdoDirection::kReceive) {
+    direction_ = PdoDirection::kTransmit;
+    number_ = 0;
+  }
+}
+
+void NodeLearning::finish(std::uint8_t status) {
+  step_ = Step::kIdle;
+  Done done = std::move(done_);
+  done_ = nullptr;
+  if (status == kOk) {
+    done(kOk, std::move(info_));
+  } else {
+    done(status, NodeInfo{});
+  }
 }
 
 }  // namespace hvx::firmware

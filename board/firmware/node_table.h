@@ -1,6 +1,7 @@
 // What the master knows about the nodes it manages: their SYNC and EMCY
-// COB-IDs and their PDOs with mapping, learnt from the slaves' object
-// dictionaries when they were added and kept up to date by the PDO commands.
+// COB-IDs, producer heartbeat time and PDOs with mapping, learnt from the
+// slaves' object dictionaries when they were added and kept up to date by the
+// PDO commands.
 #pragma once
 
 #include <array>
@@ -58,8 +59,9 @@ struct NodeInfo {
   std::uint16_t syncCobId = canopen::kDefaultSyncCobId;
   std::uint16_t emcyCobId = 0;
   std::uint8_t nmtState = canopen::kStatePreOperational;  // last state commanded or seen
-  std::vector<PdoInfo> rx;  // receive PDOs, ordered by communication index
-  std::vector<PdoInfo> tx;  // transmit PDOs
+  std::uint16_t heartbeatMs = 0;  // producer heartbeat time (0x1017) read when learnt
+  std::vector<PdoInfo> rx;        // receive PDOs, ordered by communication index
+  std::vector<PdoInfo> tx;        // transmit PDOs
 
   std::vector<PdoInfo> &pdos(PdoDirection d) { return d == PdoDirection::kReceive ? rx : tx; }
   PdoInfo *findPdo(PdoDirection d, std::uint16_t cobId) {

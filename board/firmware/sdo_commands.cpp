@@ -3,25 +3,14 @@
 #include "core/byte_order.h"
 #include "firmware/canopen.h"
 #include "firmware/master_firmware.h"
+#include "firmware/sdo_status.h"
 
 namespace hvx::firmware {
 
 using namespace canopen;
 
 std::uint8_t MasterFirmware::statusOf(const SdoResult &r) {
-  switch (r.outcome) {
-    case SdoResult::Outcome::kDone:
-      return kOk;
-    case SdoResult::Outcome::kAborted:
-      return kSlaveAborted;
-    case SdoResult::Outcome::kTimedOut:
-      return kSdoTimeout;
-    case SdoResult::Outcome::kTooLong:
-      return kUploadTooLong;
-    case SdoResult::Outcome::kSendFailed:
-      return kTransmitFailed;
-  }
-  return kSlaveAborted;
+  return statusOfSdo(r);
 }
 
 void MasterFirmware::sdoUpload(std::uint8_t node, std::uint16_t index, std::uint8_t sub,

@@ -31,6 +31,8 @@ enum Status : std::uint8_t {
   kTransmitFailed = 48,    // the CAN port refused the frame (bus off, no interface)
   kUploadTooLong = 49,     // the uploaded value is longer than a reply can carry
   kCommandQueueFull = 50,  // 64 commands wait already behind one that waits for the bus
+  // Guarding set-up: the node sends heartbeats and does not answer guarding.
+  kHeartbeatNoGuarding = 51,
 };
 
 // Longest command reply the firmware sends (a segmented upload).

@@ -61,6 +61,7 @@ void MiniSlave::onFrame(const can::CanFrame &frame, can::Micros) {
     return;
   }
   if (frame.rtr && frame.id == 0x700u + node_) {
+    if (!answersGuarding) return;
     transmit(can::makeFrame(0x700u + node_,
                             {static_cast<std::uint8_t>(state | (guardToggle_ ? 0x80 : 0))}));
     guardToggle_ = !guardToggle_;
@@ -75,6 +76,18 @@ void MiniSlave::onFrame(const can::CanFrame &frame, can::Micros) {
     return;
   }
   if (!frame.rtr && frame.id == 0x600u + node_) onSdo(frame);
+}
+
+can::Micros MiniSlave::process(can::Micros now) {
+  if (heartbeatPeriod == 0 || silent) {
+    nextHeartbeat_ = 0;
+    return can::kNever;
+  }
+  if (now >= nextHeartbeat_) {
+    transmit(can::makeFrame(0x700u + node_, {state}));
+    nextHeartbeat_ = now + heartbeatPeriod;
+  }
+  return nextHeartbeat_;
 }
 
 void MiniSlave::onSdo(const can::CanFrame &frame) {

@@ -1,6 +1,6 @@
 // A small scripted CANopen slave for firmware tests: an object dictionary
 // of raw values behind an SDO server (expedited and segmented), NMT, a
-// guarding responder and transmit PDOs sent on demand. It knows nothing of
+// guarding responder, a heartbeat producer and transmit PDOs sent on demand. It knows nothing of
 // PDO rules; tests fill its dictionary as the case needs.
 //
 // Thread contract: loop thread only, like every station.
@@ -33,6 +33,8 @@ class MiniSlave : public can::CanStation {
   std::vector<std::pair<Key, std::vector<std::uint8_t>>> writes;  // every download, in order
   std::vector<can::CanFrame> received;                            // every frame seen
   std::uint8_t rtrDataLength = 2;                                 // answer to a remote PDO request
+  bool answersGuarding = true;                                    // remote requests on 0x700 + node
+  can::Micros heartbeatPeriod = 0;  // heartbeats with `state` this often (0: none)
 
   void set32(std::uint16_t index, std::uint8_t sub, std::uint32_t v) {
     od[{index, sub}] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
@@ -53,7 +55,7 @@ class MiniSlave : public can::CanStation {
   void sendFrame(const can::CanFrame &f) { transmit(f); }
 
   void onFrame(const can::CanFrame &frame, can::Micros now) override;
-  can::Micros process(can::Micros) override { return can::kNever; }
+  can::Micros process(can::Micros now) override;
 
  private:
   void answer(std::array<std::uint8_t, 8> b);
@@ -63,6 +65,7 @@ class MiniSlave : public can::CanStation {
   std::uint8_t node_;
   bool toggle_ = false;
   bool guardToggle_ = false;
+  can::Micros nextHeartbeat_ = 0;
   // Segmented transfers in progress.
   std::vector<std::uint8_t> upload_;
   std::size_t uploadOffset_ = 0;

@@ -168,5 +168,60 @@ TEST(Heartbeat, ProducedWithStateWhenTimeSet) {
   EXPECT_TRUE(h.advance(2'000'000).empty());
 }
 
+// The producer heartbeat time after power-on and every reset: the configured
+// one, 1000 ms for a strict device that names none.
+TEST(Heartbeat, ConfiguredTimeIsTheTimeAfterReset) {
+  struct Case {
+    std::uint16_t heartbeatMs;
+    bool strict;
+    std::uint16_t expected;
+  };
+  for (const Case &k :
+       {Case{0, false, 0}, Case{200, false, 200}, Case{0, true, 1000}, Case{250, true, 250}}) {
+    SCOPED_TRACE(::testing::Message() << k.heartbeatMs << (k.strict ? " strict" : ""));
+    SlaveConfig c = SlaveHarness::defaultConfig();
+    c.heartbeatMs = k.heartbeatMs;
+    c.strict = k.strict;
+    SlaveHarness h(c);
+    const std::vector<std::uint8_t> value{static_cast<std::uint8_t>(k.expected),
+                                          static_cast<std::uint8_t>(k.expected >> 8)};
+    EXPECT_EQ(h.upload(0x1017, 0).value, value);
+    ASSERT_EQ(h.download(0x1017, 0, {0x10, 0x00}).abortCode, 0u);
+    h.nmt(0x82);  // reset communication restores it
+    EXPECT_EQ(h.upload(0x1017, 0).value, value);
+    if (k.expected == 0) {
+      EXPECT_TRUE(h.advance(2'000'000).empty());
+      continue;
+    }
+    // Boot-up, then one heartbeat per producer time with the state.
+    const Micros period = static_cast<Micros>(k.expected) * 1000;
+    EXPECT_TRUE(h.advance(period - 1).empty());
+    auto out = h.advance(1);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], makeFrame(0x705, {0x7F}));
+    h.nmt(0x01);
+    out = h.advance(period);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], makeFrame(0x705, {0x05}));
+  }
+}
+
+TEST(Heartbeat, StrictDeviceDoesNotAnswerGuarding) {
+  SlaveConfig c = SlaveHarness::defaultConfig();
+  c.strict = true;
+  SlaveHarness h(c);
+  ASSERT_EQ(h.download(0x100C, 0, {100, 0}).abortCode, 0u);
+  ASSERT_EQ(h.downloadU8(0x100D, 0, 3), 0u);
+  for (std::uint8_t command : {0x7F, 0x01, 0x02}) {
+    if (command != 0x7F) h.nmt(command);
+    EXPECT_TRUE(h.send(makeRemoteFrame(0x705, 1)).empty()) << int{command};
+  }
+  // Ignored requests start no life guarding either: only heartbeats follow.
+  for (const CanFrame &f : h.advance(3'000'000)) {
+    EXPECT_EQ(f.id, 0x705u);
+    EXPECT_EQ(f.data[0], 0x04);
+  }
+}
+
 }  // namespace
 }  // namespace hvx::devices::testing

@@ -13,6 +13,17 @@ TEST(NodeStateLines, NodeAndGuardingLines) {
   EXPECT_EQ(guardTimeLine(1, 65535), "Node 001 - 65535 ms");
 }
 
+// A heartbeat producer shows its producer time until it is guarded; a
+// guarded node shows its guard time whatever else it does.
+TEST(NodeStateLines, GuardingLineOfAHeartbeatProducer) {
+  NodeRecord node;
+  EXPECT_EQ(guardingLine(7, node), "Node 007 - 00000 ms");
+  node.HeartbeatTime = 1000;
+  EXPECT_EQ(guardingLine(7, node), "Node 007 - heartbeat 1000 ms");
+  node.GuardTime = 500;
+  EXPECT_EQ(guardingLine(7, node), "Node 007 - 00500 ms");
+}
+
 TEST(NodeStateLines, StateLineForEveryKindOfState) {
   EXPECT_EQ(nodeStateLine(17, 4), "Node 017 - Stop Status");
   EXPECT_EQ(nodeStateLine(17, 5), "Node 017 - Operational");

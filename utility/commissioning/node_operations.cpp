@@ -26,6 +26,7 @@ std::uint8_t limitedCount(std::uint8_t reported, PdoDirection side) {
 
 void storeIdentity(NodeRecord &node, const NodeFacts &facts) {
   node.GuardTime = facts.guardTime;
+  node.HeartbeatTime = facts.heartbeatTime;
   node.HasDeviceName = facts.deviceName.has_value();
   node.DeviceName = facts.deviceName.value_or(QString());
 }

@@ -49,6 +49,9 @@ constexpr std::array kMeanings{
                  "interface"},
     ErrorMeaning{49, "the value is too long for one reply; read it in parts"},
     ErrorMeaning{50, "too many commands wait; wait for each reply"},
+    ErrorMeaning{51,
+                 "the node sends heartbeats and does not answer guarding; it is watched by "
+                 "its heartbeats"},
     // Master library.
     ErrorMeaning{102, "the board's master did not start; check the bit rate and the board"},
     ErrorMeaning{103, "nothing to write; enter at least one data byte"},

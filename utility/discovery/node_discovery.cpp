@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "canopen/objects.h"
 #include "model/canopen_objects.h"
 
 namespace hvx {
@@ -44,6 +45,8 @@ std::optional<QString> readDeviceName(int board, int nodeId) {
 NodeFacts askNode(int board, int nodeId, bool withIoCounts) {
   NodeFacts facts;
   facts.guardTime = readNodeNumber(board, nodeId, kObjGuardTime, 0, true).value_or(0);
+  facts.heartbeatTime =
+      readNodeNumber(board, nodeId, canopen::kProducerHeartbeatTime, 0, true).value_or(0);
   if (withIoCounts) {
     IoCounts io;
     io.doCount = readCount(board, nodeId, kObjDigitalOutputs);

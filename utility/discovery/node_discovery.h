@@ -30,6 +30,7 @@ struct IoCounts {
 // What a node says about itself and what the library knows of its COB-IDs.
 struct NodeFacts {
   std::uint16_t guardTime = 0;        // 0 when not answered
+  std::uint16_t heartbeatTime = 0;    // producer heartbeat time; 0 when not answered
   std::optional<IoCounts> io;         // only when asked for
   std::optional<QString> deviceName;  // nullopt when not answered
   std::int32_t cobIdResult = 0;       // the COB-ID query's result; the rest needs 0
@@ -52,7 +53,7 @@ struct PdoFacts {
   std::uint16_t eventTimer = 0;  // transmit PDOs; 0 when not answered
 };
 
-// Guard time, the I/O counts when withIoCounts, the device name, then the
+// Guard time, producer heartbeat time, the I/O counts when withIoCounts, the device name, then the
 // COB-ID query (in this order).
 NodeFacts askNode(int board, int nodeId, bool withIoCounts);
 // The mapping query for cobId; when it answers, the transmission type and

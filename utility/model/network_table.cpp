@@ -100,6 +100,7 @@ void NetworkTable::cleanUpNode(NodeRecord &node) {
   node.SdoList.reset();
   node.SdoResponseList.reset();
   node.GuardTime = 0;
+  node.HeartbeatTime = 0;
   node.NmtState = kNmtNone;
   for (PdoDirection direction : {PdoDirection::Rx, PdoDirection::Tx}) {
     std::uint8_t &count = node.pdoCount(direction);

@@ -110,6 +110,7 @@ struct NodeRecord {
   std::unique_ptr<TextList> SdoResponseList;  // unsorted
   std::uint32_t SdoResponseCount = 0;
   std::uint16_t GuardTime = 0;
+  std::uint16_t HeartbeatTime = 0;  // producer heartbeat time (0x1017) read at node add
   std::uint8_t NmtState = kNmtNone;
 
   std::array<PdoRecord, kPdoSlotCount> &pdos(PdoDirection d) {

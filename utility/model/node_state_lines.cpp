@@ -10,6 +10,16 @@ QString guardTimeLine(int nodeId, std::uint16_t guardTimeMs) {
   return QString::asprintf("Node %03d - %05d ms", nodeId, static_cast<int>(guardTimeMs));
 }
 
+QString heartbeatLine(int nodeId, std::uint16_t heartbeatMs) {
+  return QString::asprintf("Node %03d - heartbeat %d ms", nodeId, static_cast<int>(heartbeatMs));
+}
+
+QString guardingLine(int nodeId, const NodeRecord &node) {
+  if (node.GuardTime == 0 && node.HeartbeatTime != 0)
+    return heartbeatLine(nodeId, node.HeartbeatTime);
+  return guardTimeLine(nodeId, node.GuardTime);
+}
+
 QString nodeStateLine(int nodeId, std::uint8_t state) {
   switch (state) {
     case kNmtStopped:

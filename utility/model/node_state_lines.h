@@ -26,6 +26,11 @@ QString nodeLine(int nodeId);
 
 // Guarding line: "Node %03d - %05d ms".
 QString guardTimeLine(int nodeId, std::uint16_t guardTimeMs);
+// Guarding line of a node that is not guarded and produces heartbeats:
+// "Node %03d - heartbeat %d ms".
+QString heartbeatLine(int nodeId, std::uint16_t heartbeatMs);
+// The guarding line the node's record asks for.
+QString guardingLine(int nodeId, const NodeRecord &node);
 
 // State line: "Node %03d - Stop Status" (4), "- Operational" (5),
 // "- Pre-Operational" (127), "- Boot-up" (0), otherwise "- State %d".

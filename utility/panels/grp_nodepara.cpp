@@ -68,7 +68,7 @@ void Grp_NodePara::showBoard(int board) {
     if (!node.Present) continue;
     addEntry(List_GuardNode, nodeLine(id), id);
     addEntry(List_StatusNode, nodeLine(id), id);
-    addEntry(List_Guarding, guardTimeLine(id, node.GuardTime), id);
+    addEntry(List_Guarding, guardingLine(id, node), id);
     // A node whose state is not known yet keeps its own line, so the lists stay parallel.
     addEntry(List_Status,
              isRecordedNmtState(node.NmtState) ? nodeStateLine(id, node.NmtState) : nodeLine(id),
@@ -90,7 +90,7 @@ void Grp_NodePara::BBtn_SetGuardClick() {
   if (!GuardOperations(ctx_.commissioning).setGuarding(ctx_.selection.board(), nodeId, guardTime))
     return;
   if (QListWidgetItem *line = List_Guarding->item(row))
-    line->setText(guardTimeLine(nodeId, guardTime));
+    line->setText(guardingLine(nodeId, ctx_.table.node(ctx_.selection.board(), nodeId)));
 }
 
 void Grp_NodePara::BBtn_SetStatusClick() {
