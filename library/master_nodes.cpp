@@ -4,6 +4,7 @@
 
 #include "HALVEX.h"
 #include "board_state.h"
+#include "canopen/nmt.h"
 #include "driver_binding.h"
 #include "exchange.h"
 #include "receive_rings.h"
@@ -11,10 +12,6 @@
 using namespace hvx;
 
 namespace {
-
-// NMT commands after which the node needs longer before it answers again.
-constexpr uint8_t kNmtResetNode = 0x81;
-constexpr uint8_t kNmtResetCommunication = 0x82;
 
 ExchangeRules statusRules(uint32_t pollLimit) {
   ExchangeRules rules;
@@ -94,7 +91,10 @@ int32_t HALVEX_RemoveNode(uint32_t board, uint8_t node) {
 int32_t HALVEX_NMTChangeState(uint32_t board, uint8_t node, uint8_t command) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ExchangeRules rules = statusRules(kPolls100k);
-  rules.sleepsAfter = (command == kNmtResetNode || command == kNmtResetCommunication) ? 50 : 5;
+  // After a reset the node needs longer before it answers again.
+  const bool reset =
+      command == canopen::kNmtResetNode || command == canopen::kNmtResetCommunication;
+  rules.sleepsAfter = reset ? 50 : 5;
   return statusCommand(board, Frame(kCmdNmtChangeState).u8(node).u8(command), rules);
 }
 

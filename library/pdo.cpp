@@ -4,6 +4,8 @@
 
 #include "HALVEX.h"
 #include "board_state.h"
+#include "canopen/objects.h"
+#include "canopen/sdo.h"
 #include "driver_binding.h"
 #include "exchange.h"
 #include "pause.h"
@@ -42,7 +44,7 @@ int32_t eventTimerStep(uint32_t board, uint8_t node, uint16_t index, uint8_t sub
           sdo::download(board, node, index, subIndex, length, data, &replyLength, reply)) {
     return rc;
   }
-  return reply[0] == sdo::kAbort ? HALVEX_ERR_EVENT_TIMER_ABORT : HALVEX_OK;
+  return canopen::sdo::isAbort(reply[0]) ? HALVEX_ERR_EVENT_TIMER_ABORT : HALVEX_OK;
 }
 
 constexpr uint32_t kRemoteLooks = 50001;
@@ -102,12 +104,18 @@ int32_t HALVEX_SetEventTimer(uint32_t board, uint8_t node, uint16_t cobId, uint1
   const uint16_t commParam = le16(reply);
 
   // Invalidate the PDO, set its event time, make it valid again.
-  const uint8_t invalid[4] = {uint8_t(cobId), uint8_t(cobId >> 8), 0x00, 0x80};
+  const auto invalid = sdo::cobIdObjectBytes(cobId, true);
   const uint8_t time[2] = {uint8_t(eventTime), uint8_t(eventTime >> 8)};
-  const uint8_t valid[4] = {uint8_t(cobId), uint8_t(cobId >> 8), 0x00, 0x00};
-  if (const int32_t rc = eventTimerStep(board, node, commParam, 1, invalid, 4)) return rc;
-  if (const int32_t rc = eventTimerStep(board, node, commParam, 5, time, 2)) return rc;
-  return eventTimerStep(board, node, commParam, 1, valid, 4);
+  const auto valid = sdo::cobIdObjectBytes(cobId, false);
+  if (const int32_t rc =
+          eventTimerStep(board, node, commParam, canopen::kPdoCobIdSub, invalid.data(), 4)) {
+    return rc;
+  }
+  if (const int32_t rc =
+          eventTimerStep(board, node, commParam, canopen::kPdoEventTimerSub, time, 2)) {
+    return rc;
+  }
+  return eventTimerStep(board, node, commParam, canopen::kPdoCobIdSub, valid.data(), 4);
 }
 
 int32_t HALVEX_PDORemote(uint32_t board, uint16_t cobId, uint8_t *length, uint8_t *data,

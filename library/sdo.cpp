@@ -5,19 +5,23 @@
 
 #include "HALVEX.h"
 #include "board_state.h"
+#include "canopen/abort_codes.h"
+#include "canopen/sdo.h"
 #include "exchange.h"
 
 namespace hvx::sdo {
 namespace {
 
-constexpr uint8_t kInitiateUpload = 0x40;
-constexpr uint8_t kSegmentedDownload = 0x21;
-// Expedited download with size indicated, for 1..4 data bytes.
-constexpr uint8_t kExpeditedDownload[5] = {0, 0x2F, 0x2B, 0x27, 0x23};
-}  // namespace
+namespace cs = canopen::sdo;
 
-// CiA 301 abort code 0x08000000: general error.
-constexpr uint32_t kGeneralError = 0x08000000;
+// The command byte of a download of `length` bytes: expedited with the size
+// indicated up to four bytes, segmented with the size indicated above.
+uint8_t downloadCommand(uint16_t length) {
+  if (length <= cs::kExpeditedMax) return cs::expeditedCommand(cs::kCcsInitiateDownload, length);
+  return cs::kCcsInitiateDownload | cs::kSizeIndicated;
+}
+
+}  // namespace
 
 int32_t upload(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
                uint16_t *replyLength, uint8_t *reply) {
@@ -27,7 +31,8 @@ int32_t upload(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
   rules.pollLimit = kPolls300k;
   rules.sdoIndex = index;
   rules.sdoSubIndex = subIndex;
-  const Frame frame = Frame(kCmdSdoUpload).u8(node).u8(kInitiateUpload).u16(index).u8(subIndex);
+  const Frame frame =
+      Frame(kCmdSdoUpload).u8(node).u8(cs::kCcsInitiateUpload).u16(index).u8(subIndex);
   if (const int32_t rc = exchangeCommand(board, frame, rules, reply, replyLength)) return rc;
   return *replyLength == 1 ? reply[0] : HALVEX_OK;
 }
@@ -39,7 +44,7 @@ int32_t download(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
   flushReplies(board, 1);
   if (length == 0) return HALVEX_ERR_SDO_EMPTY_WRITE;
   if (length > HALVEX_MAX_SDO_DOWNLOAD) return HALVEX_ERR_TOO_LONG;
-  const uint8_t specifier = length <= 4 ? kExpeditedDownload[length] : kSegmentedDownload;
+  const uint8_t specifier = downloadCommand(length);
   Frame frame(kCmdSdoDownload);
   frame.u8(node).u8(specifier).u16(index).u8(subIndex).bytes(data, length);
   ExchangeRules rules;
@@ -76,10 +81,10 @@ int32_t HALVEX_SDOAbortTransmit(uint32_t board, uint8_t node, uint16_t index, ui
   rules.pollLimit = kPolls50k;
   const Frame frame = Frame(kCmdSdoDownload)
                           .u8(node)
-                          .u8(sdo::kAbort)
+                          .u8(canopen::sdo::kAbort)
                           .u16(index)
                           .u8(subIndex)
-                          .u32(sdo::kGeneralError);
+                          .u32(canopen::sdo_abort::kGeneral);
   ReplyBuffer reply;
   uint16_t length = 0;
   const int32_t rc = exchangeCommand(board, frame, rules, reply, &length);

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "TERNOX.h"
+#include "canopen/cob_ids.h"
+#include "canopen/emcy.h"
+#include "canopen/nmt.h"
 #include "core/byte_order.h"
-#include "firmware/canopen.h"
 
 namespace hvx::firmware {
 
@@ -333,8 +335,8 @@ void MasterFirmware::onFrame(const CanFrame &frame, Micros now) {
   if (it == routes_.end()) {
     // Emergencies of nodes not added yet still reach the host, on their
     // pre-defined identifiers; a node the master knows uses the one it learnt.
-    const std::uint32_t node = frame.id - kEmcyCobIdBase;
-    if (frame.id > kEmcyCobIdBase && node <= kMaxNodeId &&
+    const std::uint32_t node = frame.id - kEmcyBase;
+    if (frame.id > kEmcyBase && node <= kMaxNodeId &&
         !nodes_.contains(static_cast<std::uint8_t>(node)))
       onEmcy(static_cast<std::uint8_t>(node), static_cast<std::uint16_t>(frame.id), frame);
     return;
@@ -362,8 +364,8 @@ void MasterFirmware::onPdo(PdoInfo &pdo, const CanFrame &frame, Micros at) {
 }
 
 void MasterFirmware::onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFrame &frame) {
-  std::uint8_t data[8] = {};
-  for (int i = 0; i < frame.dlc && i < 8; ++i)
+  std::uint8_t data[emcy::kFrameSize] = {};
+  for (unsigned i = 0; i < frame.dlc && i < emcy::kFrameSize; ++i)
     data[i] = frame.data[i];
   delivery_.pushEmcy(makeEmcyRecord(node, cobId, data));
 }
@@ -371,11 +373,11 @@ void MasterFirmware::onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFra
 void MasterFirmware::onGuardFailure(std::uint8_t node) {
   auto it = nodes_.find(node);
   std::uint16_t cobId =
-      it != nodes_.end() ? it->second.emcyCobId : static_cast<std::uint16_t>(kEmcyCobIdBase + node);
-  // Life guard error; error register: communication + generic.
-  constexpr std::uint8_t kErrorRegister = 0x11;
-  std::uint8_t data[8] = {static_cast<std::uint8_t>(kEmcyLifeGuardError & 0xFF),
-                          static_cast<std::uint8_t>(kEmcyLifeGuardError >> 8), kErrorRegister};
+      it != nodes_.end() ? it->second.emcyCobId : static_cast<std::uint16_t>(kEmcyBase + node);
+  constexpr std::uint8_t errorRegister = emcy::kRegisterCommunication | emcy::kRegisterGeneric;
+  std::uint8_t data[emcy::kFrameSize] = {static_cast<std::uint8_t>(emcy::kLifeGuard & 0xFF),
+                                         static_cast<std::uint8_t>(emcy::kLifeGuard >> 8),
+                                         errorRegister};
   delivery_.pushEmcy(makeEmcyRecord(node, cobId, data));
 }
 

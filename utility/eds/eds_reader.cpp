@@ -219,13 +219,13 @@ ObjectCode objectTypeOf(const Section &s) {
   const std::optional<std::uint64_t> n = parseUnsigned(k->value);
   if (n) {
     switch (*n) {
-      case 0x0:
-      case 0x2:
-      case 0x5:
-      case 0x6:
-      case 0x7:
-      case 0x8:
-      case 0x9:
+      case canopen::kObjectNull:
+      case canopen::kObjectDomain:
+      case canopen::kObjectDefType:
+      case canopen::kObjectDefStruct:
+      case canopen::kObjectVar:
+      case canopen::kObjectArray:
+      case canopen::kObjectRecord:
         return static_cast<ObjectCode>(*n);
       default:
         break;
