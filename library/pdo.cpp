@@ -54,29 +54,37 @@ constexpr uint32_t kRemoteLooks = 50001;
 int32_t HALVEX_DynamicPDO(uint32_t board, uint8_t node, uint16_t cobId, uint8_t direction,
                           uint8_t entry, const uint32_t *mapping) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  const Frame frame =
-      Frame(kCmdDynamicPdo).u8(node).u16(cobId).u8(direction).u8(entry).u32(*mapping);
+  const Frame frame(commands::DynamicPdoRequest{
+      .node = node, .cobId = cobId, .direction = direction, .entry = entry, .mapping = *mapping});
   return statusCommand(board, frame, rulesOf(ReplyRule::Status, kPolls100k, 0, 10));
 }
 
 int32_t HALVEX_InstallPDO(uint32_t board, uint8_t node, uint16_t cobId, uint16_t commParamIndex) {
-  return statusCommand(board, Frame(kCmdInstallPdo).u8(node).u16(cobId).u16(commParamIndex),
-                       rulesOf(ReplyRule::Status, kPolls20k));
+  return statusCommand(
+      board,
+      Frame(commands::InstallPdoRequest{.node = node, .cobId = cobId, .commIndex = commParamIndex}),
+      rulesOf(ReplyRule::Status, kPolls20k));
 }
 
 int32_t HALVEX_RemovePDO(uint32_t board, uint8_t node, uint16_t cobId, uint8_t direction,
                          uint8_t entry) {
-  return statusCommand(board, Frame(kCmdRemovePdo).u8(node).u16(cobId).u8(direction).u8(entry),
+  return statusCommand(board,
+                       Frame(commands::RemovePdoRequest{
+                           .node = node, .cobId = cobId, .direction = direction, .entry = entry}),
                        rulesOf(ReplyRule::Status, kPolls50k));
 }
 
 int32_t HALVEX_PDOTxType(uint32_t board, uint8_t node, uint16_t cobId, uint8_t txType) {
-  return statusCommand(board, Frame(kCmdPdoTxType).u8(node).u16(cobId).u8(txType),
-                       rulesOf(ReplyRule::Status, kPolls50k));
+  return statusCommand(
+      board,
+      Frame(commands::PdoTxTypeRequest{.node = node, .cobId = cobId, .transmissionType = txType}),
+      rulesOf(ReplyRule::Status, kPolls50k));
 }
 
 int32_t HALVEX_ChangePDOCobID(uint32_t board, uint8_t node, uint16_t oldCobId, uint16_t newCobId) {
-  return statusCommand(board, Frame(kCmdChangePdoCobId).u8(node).u16(oldCobId).u16(newCobId),
+  return statusCommand(board,
+                       Frame(commands::ChangePdoCobIdRequest{
+                           .node = node, .oldCobId = oldCobId, .newCobId = newCobId}),
                        rulesOf(ReplyRule::Status, kPolls50k, 0, 10));
 }
 
@@ -86,8 +94,8 @@ int32_t HALVEX_PDOWrite(uint32_t board, uint16_t cobId, uint8_t mode, uint8_t le
   // A CAN frame carries at most 8 data bytes; longer requests are refused
   // before anything reaches the driver.
   if (length > HALVEX_PDO_DATA) return HALVEX_ERR_TOO_LONG;
-  Frame frame(kCmdPdoWrite);
-  frame.u16(cobId).u8(mode).u8(length).bytes(data, length);
+  const Frame frame(commands::PdoWriteRequest{
+      .cobId = cobId, .mode = mode, .length = length, .data = {data, length}});
   return statusCommand(board, frame, rulesOf(ReplyRule::Status, kPolls50k));
 }
 
@@ -95,8 +103,9 @@ int32_t HALVEX_SetEventTimer(uint32_t board, uint8_t node, uint16_t cobId, uint1
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdPdoCommIndex).u8(node).u16(cobId),
-                                         rulesOf(ReplyRule::Any, kPolls50k), reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::PdoCommIndexRequest{.node = node, .cobId = cobId}),
+                          rulesOf(ReplyRule::Any, kPolls50k), reply, &length)) {
     return rc;
   }
   if (length == 1) return reply[0];
@@ -124,19 +133,19 @@ int32_t HALVEX_PDORemote(uint32_t board, uint16_t cobId, uint8_t *length, uint8_
   const uint32_t row = boardRow(board);
   flushReplies(board, 1);
   rings::clearRemoteReady(row);
-  const Frame frame = Frame(kCmdPdoRemote).u16(cobId);
+  const Frame frame(commands::PdoRemoteRequest{.cobId = cobId});
   if (driver::sendCmd(board, frame.data(), frame.length()) != 0) return HALVEX_ERR_SEND;
 
   // The answer normally arrives by interrupt in the remote reply slot.
   for (uint32_t look = 0; look < kRemoteLooks; ++look) {
     uint8_t record[rings::kPdoRecordSize];
-    if (rings::readRemoteReply(row, record) && le16(record) == cobId) {
-      const uint8_t dataLength = record[2];
-      if (dataLength > HALVEX_PDO_DATA) return HALVEX_ERR_BAD_REPLY;
-      *length = dataLength;
-      std::memcpy(data, record + 3, dataLength);
-      *timeHigh = le32(record + 7 + dataLength);
-      *timeLow = le32(record + 3 + dataLength);
+    if (rings::readRemoteReply(row, record) && le16(record + records::kPdoCobIdAt) == cobId) {
+      const std::optional<records::PdoRecord> pdo = records::readPdoRecord(record);
+      if (!pdo) return HALVEX_ERR_BAD_REPLY;
+      *length = pdo->length;
+      std::memcpy(data, pdo->data.data(), pdo->length);
+      *timeHigh = uint32_t(pdo->timeStamp >> 32);
+      *timeLow = uint32_t(pdo->timeStamp);
       return HALVEX_OK;
     }
     pause::yieldSlice();
@@ -163,7 +172,7 @@ int32_t HALVEX_COBIDInfo(uint32_t board, uint8_t node, uint16_t *syncCobId, uint
   if (node == 0) return HALVEX_ERR_NODE_ZERO;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdCobIdInfo).u8(node),
+  if (const int32_t rc = exchangeCommand(board, Frame(commands::CobIdInfoRequest{.node = node}),
                                          rulesOf(ReplyRule::Any, kPolls50k, 10), reply, &length)) {
     return rc;
   }
@@ -195,8 +204,9 @@ int32_t HALVEX_PDOMappingInfo(uint32_t board, uint16_t cobId, uint8_t *firstByte
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdPdoMappingInfo).u16(cobId),
-                                         rulesOf(ReplyRule::Any, kPolls50k, 10), reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::PdoMappingInfoRequest{.cobId = cobId}),
+                          rulesOf(ReplyRule::Any, kPolls50k, 10), reply, &length)) {
     return rc;
   }
   if (length == 1) return reply[0];

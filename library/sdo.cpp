@@ -31,8 +31,8 @@ int32_t upload(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
   rules.pollLimit = kPolls300k;
   rules.sdoIndex = index;
   rules.sdoSubIndex = subIndex;
-  const Frame frame =
-      Frame(kCmdSdoUpload).u8(node).u8(cs::kCcsInitiateUpload).u16(index).u8(subIndex);
+  const Frame frame(commands::SdoUploadRequest{
+      .node = node, .command = cs::kCcsInitiateUpload, .index = index, .subIndex = subIndex});
   if (const int32_t rc = exchangeCommand(board, frame, rules, reply, replyLength)) return rc;
   return *replyLength == 1 ? reply[0] : HALVEX_OK;
 }
@@ -45,8 +45,11 @@ int32_t download(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
   if (length == 0) return HALVEX_ERR_SDO_EMPTY_WRITE;
   if (length > HALVEX_MAX_SDO_DOWNLOAD) return HALVEX_ERR_TOO_LONG;
   const uint8_t specifier = downloadCommand(length);
-  Frame frame(kCmdSdoDownload);
-  frame.u8(node).u8(specifier).u16(index).u8(subIndex).bytes(data, length);
+  const Frame frame(commands::SdoDownloadRequest{.node = node,
+                                                 .command = specifier,
+                                                 .index = index,
+                                                 .subIndex = subIndex,
+                                                 .data = {data, length}});
   ExchangeRules rules;
   rules.rule = ReplyRule::Any;
   rules.pollLimit = kPolls100k;
@@ -79,12 +82,14 @@ int32_t HALVEX_SDOAbortTransmit(uint32_t board, uint8_t node, uint16_t index, ui
   ExchangeRules rules;
   rules.rule = ReplyRule::Status;
   rules.pollLimit = kPolls50k;
-  const Frame frame = Frame(kCmdSdoDownload)
-                          .u8(node)
-                          .u8(canopen::sdo::kAbort)
-                          .u16(index)
-                          .u8(subIndex)
-                          .u32(canopen::sdo_abort::kGeneral);
+  constexpr uint32_t kCode = canopen::sdo_abort::kGeneral;
+  const uint8_t code[4] = {uint8_t(kCode), uint8_t(kCode >> 8), uint8_t(kCode >> 16),
+                           uint8_t(kCode >> 24)};
+  const Frame frame(commands::SdoDownloadRequest{.node = node,
+                                                 .command = canopen::sdo::kAbort,
+                                                 .index = index,
+                                                 .subIndex = subIndex,
+                                                 .data = {code, sizeof code}});
   ReplyBuffer reply;
   uint16_t length = 0;
   const int32_t rc = exchangeCommand(board, frame, rules, reply, &length);

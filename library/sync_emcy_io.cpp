@@ -47,8 +47,9 @@ int32_t HALVEX_SendSYNC(uint32_t board, uint16_t cobId, uint32_t period) {
   rules.pollLimit = kPolls50k;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdSendSync).u16(cobId).u32(period), rules,
-                                         reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::SendSyncRequest{.cobId = cobId, .period = period}),
+                          rules, reply, &length)) {
     return rc;
   }
   return reply[0];
@@ -61,7 +62,8 @@ int32_t HALVEX_GetSYNCingID(uint32_t board, uint8_t *count, uint16_t *cobIds, ui
   rules.pollLimit = kPolls50k;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdSyncList), rules, reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::SyncListRequest{}), rules, reply, &length)) {
     return rc;
   }
   // Layout: S, then S COB-IDs, then S periods, packed.

@@ -6,48 +6,59 @@
 #include "canopen/cob_ids.h"
 #include "canopen/emcy.h"
 #include "canopen/nmt.h"
+#include "commands/requests.h"
 #include "core/byte_order.h"
 
 namespace hvx::firmware {
 
 using namespace canopen;
 
-// How a command is served: the length its frame must have and whether it is
-// served before the master is started.
+// How a command is served: the length its frame must have (from its
+// request's fields) and whether it is served before the master is started.
 struct MasterFirmware::CommandEntry {
   static constexpr int kVariableLength = -1;  // the handler checks the length
+  using Handler = void (MasterFirmware::*)(const std::vector<std::uint8_t> &);
   std::uint8_t code;
   int length;
   bool beforeStart;
-  void (MasterFirmware::*handler)(const std::vector<std::uint8_t> &);
+  Handler handler;
+
+  template <class Request>
+  static constexpr CommandEntry of(bool beforeStart, Handler handler) {
+    const int length = commands::hasTail<Request>()
+                           ? kVariableLength
+                           : static_cast<int>(commands::frameLength<Request>());
+    return {Request::kCode, length, beforeStart, handler};
+  }
 };
 
 const MasterFirmware::CommandEntry *MasterFirmware::findCommand(std::uint8_t code) {
-  constexpr int kVariable = CommandEntry::kVariableLength;
+  using namespace commands;
+  using E = CommandEntry;
   static constexpr CommandEntry kCommands[] = {
-      {kCmdFirmwareVersion, 1, true, &MasterFirmware::cmdVersion},
-      {kCmdInitMaster, 2, true, &MasterFirmware::cmdInitMaster},
-      {kCmdAddNode, 5, false, &MasterFirmware::cmdAddNode},
-      {kCmdRemoveNode, 2, false, &MasterFirmware::cmdRemoveNode},
-      {kCmdNmtChangeState, 3, false, &MasterFirmware::cmdNmtChange},
-      {kCmdNmtGetState, 2, false, &MasterFirmware::cmdNmtState},
-      {kCmdSdoUpload, 6, false, &MasterFirmware::cmdSdoUpload},
-      {kCmdSdoDownload, kVariable, false, &MasterFirmware::cmdSdoDownload},
-      {kCmdPdoRemote, 3, false, &MasterFirmware::cmdPdoRemote},
-      {kCmdPdoWrite, kVariable, false, &MasterFirmware::cmdPdoWrite},
-      {kCmdDynamicPdo, 10, false, &MasterFirmware::cmdDynamicPdo},
-      {kCmdInstallPdo, 6, false, &MasterFirmware::cmdInstallPdo},
-      {kCmdRemovePdo, 6, false, &MasterFirmware::cmdRemovePdo},
-      {kCmdNmtGuarding, 5, false, &MasterFirmware::cmdGuarding},
-      {kCmdSendSync, 7, false, &MasterFirmware::cmdSync},
-      {kCmdPdoTxType, 5, false, &MasterFirmware::cmdPdoTxType},
-      {kCmdPdoCommIndex, 4, false, &MasterFirmware::cmdPdoCommIndex},
-      {kCmdChangePdoCobId, 6, false, &MasterFirmware::cmdChangePdoCobId},
-      {kCmdCobIdInfo, 2, false, &MasterFirmware::cmdCobIdInfo},
-      {kCmdPdoMappingInfo, 3, false, &MasterFirmware::cmdMappingInfo},
-      {kCmdNodeList, 1, false, &MasterFirmware::cmdNodeList},
-      {kCmdSyncList, 1, false, &MasterFirmware::cmdSyncList},
-      {kCmdShutdownMaster, 1, true, &MasterFirmware::cmdShutdown},
+      E::of<FirmwareVersionRequest>(true, &MasterFirmware::cmdVersion),
+      E::of<InitMasterRequest>(true, &MasterFirmware::cmdInitMaster),
+      E::of<AddNodeRequest>(false, &MasterFirmware::cmdAddNode),
+      E::of<RemoveNodeRequest>(false, &MasterFirmware::cmdRemoveNode),
+      E::of<NmtChangeStateRequest>(false, &MasterFirmware::cmdNmtChange),
+      E::of<NmtGetStateRequest>(false, &MasterFirmware::cmdNmtState),
+      E::of<SdoUploadRequest>(false, &MasterFirmware::cmdSdoUpload),
+      E::of<SdoDownloadRequest>(false, &MasterFirmware::cmdSdoDownload),
+      E::of<PdoRemoteRequest>(false, &MasterFirmware::cmdPdoRemote),
+      E::of<PdoWriteRequest>(false, &MasterFirmware::cmdPdoWrite),
+      E::of<DynamicPdoRequest>(false, &MasterFirmware::cmdDynamicPdo),
+      E::of<InstallPdoRequest>(false, &MasterFirmware::cmdInstallPdo),
+      E::of<RemovePdoRequest>(false, &MasterFirmware::cmdRemovePdo),
+      E::of<NmtGuardingRequest>(false, &MasterFirmware::cmdGuarding),
+      E::of<SendSyncRequest>(false, &MasterFirmware::cmdSync),
+      E::of<PdoTxTypeRequest>(false, &MasterFirmware::cmdPdoTxType),
+      E::of<PdoCommIndexRequest>(false, &MasterFirmware::cmdPdoCommIndex),
+      E::of<ChangePdoCobIdRequest>(false, &MasterFirmware::cmdChangePdoCobId),
+      E::of<CobIdInfoRequest>(false, &MasterFirmware::cmdCobIdInfo),
+      E::of<PdoMappingInfoRequest>(false, &MasterFirmware::cmdMappingInfo),
+      E::of<NodeListRequest>(false, &MasterFirmware::cmdNodeList),
+      E::of<SyncListRequest>(false, &MasterFirmware::cmdSyncList),
+      E::of<ShutdownMasterRequest>(true, &MasterFirmware::cmdShutdown),
   };
   for (const CommandEntry &c : kCommands) {
     if (c.code == code) return &c;
@@ -132,7 +143,9 @@ void MasterFirmware::cmdVersion(const std::vector<std::uint8_t> &) {
 }
 
 void MasterFirmware::cmdInitMaster(const std::vector<std::uint8_t> &f) {
-  std::uint8_t code = f[1];
+  const auto request = commands::decode<commands::InitMasterRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t code = request->baudCode;
   if (code >= 8) return finishStatus(kBadBitRate);
   if (link() != nullptr) link()->setBitRate(kBitRates[code]);
   resetMaster();  // a restart forgets the nodes, SYNCs and waiting messages
@@ -159,7 +172,9 @@ void MasterFirmware::resetMaster() {
 }
 
 void MasterFirmware::cmdRemoveNode(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
+  const auto request = commands::decode<commands::RemoveNodeRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
   if (!validNodeId(node)) return finishStatus(kBadNode);
   if (nodes_.erase(node) == 0) return finishStatus(kNodeNotAdded);
   guard_.remove(node);
@@ -168,8 +183,10 @@ void MasterFirmware::cmdRemoveNode(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint8_t cs = f[2];
+  const auto request = commands::decode<commands::NmtChangeStateRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
+  const std::uint8_t cs = request->command;
   std::uint8_t state = 0;
   switch (cs) {
     case kNmtStart:
@@ -195,7 +212,9 @@ void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
+  const auto request = commands::decode<commands::NmtGetStateRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
   if (!validNodeId(node)) return finishStatus(kBadNode);
   guard_.queryState(node, now_, timeouts_.nodeState, [this, node](std::optional<std::uint8_t> s) {
     if (!s) return finishStatus(kNodeNoAnswer);
@@ -205,13 +224,16 @@ void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdGuarding(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint16_t guardTime = bytes::le16(f, 2);
-  std::uint8_t factor = f[4] == 0 ? 1 : f[4];
+  const auto request = commands::decode<commands::NmtGuardingRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
+  const std::uint16_t guardTime = request->guardTime;
+  const std::uint8_t factor = request->lifeTimeFactor == 0 ? 1 : request->lifeTimeFactor;
   if (!validNodeId(node)) return finishStatus(kBadNode);
   if (nodes_.count(node) == 0) return finishStatus(kNodeNotAdded);
   // The slave learns the same times so that it can watch the master (life guarding).
-  std::vector<std::uint8_t> gt{f[2], f[3]};
+  std::vector<std::uint8_t> gt;
+  bytes::putLe16(gt, guardTime);
   sdoDownload(node, kGuardTime, 0, gt, [this, node, guardTime, factor](const SdoResult &r) {
     if (std::uint8_t s = statusOf(r)) return finishStatus(s);
     sdoWrite8(node, kLifeTimeFactor, 0, factor, [this, node, guardTime, factor](std::uint8_t s) {
@@ -223,8 +245,10 @@ void MasterFirmware::cmdGuarding(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdSync(const std::vector<std::uint8_t> &f) {
-  std::uint16_t cobId = bytes::le16(f, 1);
-  std::uint32_t period = bytes::le32(f, 3);
+  const auto request = commands::decode<commands::SendSyncRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint16_t cobId = request->cobId;
+  const std::uint32_t period = request->period;
   if ((cobId & ~kCobIdMask) != 0) return finishStatus(kBadParameter);
   bool known = std::any_of(sync_.cyclic().begin(), sync_.cyclic().end(),
                            [cobId](const auto &c) { return c.cobId == cobId; });
@@ -254,7 +278,9 @@ void MasterFirmware::cmdSyncList(const std::vector<std::uint8_t> &) {
 }
 
 void MasterFirmware::cmdCobIdInfo(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
+  const auto request = commands::decode<commands::CobIdInfoRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
   auto it = nodes_.find(node);
   if (it == nodes_.end()) return finishStatus(validNodeId(node) ? kNodeNotAdded : kBadNode);
   const NodeInfo &n = it->second;
@@ -276,7 +302,9 @@ void MasterFirmware::cmdCobIdInfo(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdMappingInfo(const std::vector<std::uint8_t> &f) {
-  std::uint16_t cobId = bytes::le16(f, 1);
+  const auto request = commands::decode<commands::PdoMappingInfoRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint16_t cobId = request->cobId;
   for (auto &[id, n] : nodes_) {
     PdoInfo *p = n.findPdo(cobId);
     if (p == nullptr) continue;

@@ -3,6 +3,7 @@
 #include "canopen/cob_ids.h"
 #include "canopen/objects.h"
 #include "canopen/sdo.h"
+#include "commands/requests.h"
 #include "core/byte_order.h"
 #include "firmware/master_firmware.h"
 
@@ -49,11 +50,13 @@ void MasterFirmware::sdoWrite8(std::uint8_t node, std::uint16_t index, std::uint
 }
 
 void MasterFirmware::cmdSdoUpload(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
+  const auto request = commands::decode<commands::SdoUploadRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
   if (!canopen::validNodeId(node)) return finishStatus(kBadNode);
-  if (f[2] != sdo::kCcsInitiateUpload) return finishStatus(kBadParameter);
-  std::uint16_t index = bytes::le16(f, 3);
-  std::uint8_t sub = f[5];
+  if (request->command != sdo::kCcsInitiateUpload) return finishStatus(kBadParameter);
+  const std::uint16_t index = request->index;
+  const std::uint8_t sub = request->subIndex;
   sdoUpload(node, index, sub, [this, index, sub](const SdoResult &r) {
     switch (r.outcome) {
       case SdoResult::Outcome::kDone:
@@ -82,20 +85,23 @@ void MasterFirmware::cmdSdoUpload(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdSdoDownload(const std::vector<std::uint8_t> &f) {
-  if (f.size() < 7) return finishStatus(kBadLength);
-  std::uint8_t node = f[1];
-  std::uint8_t cs = f[2];
-  std::uint16_t index = bytes::le16(f, 3);
-  std::uint8_t sub = f[5];
+  const auto request = commands::decode<commands::SdoDownloadRequest>(f);
+  // At least one data byte.
+  if (!request || request->data.size == 0) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
+  const std::uint8_t cs = request->command;
+  const std::uint16_t index = request->index;
+  const std::uint8_t sub = request->subIndex;
   if (!canopen::validNodeId(node)) return finishStatus(kBadNode);
   if (cs == sdo::kAbort) {
-    if (f.size() != 10) return finishStatus(kBadLength);
-    std::uint32_t code = bytes::le32(f, 6);
+    // The data is the abort code.
+    if (request->data.size != 4) return finishStatus(kBadLength);
+    const std::uint32_t code = bytes::le32(request->data.data);
     sdo_.sendAbort(node, index, sub, code);
     return finishStatus(kOk);
   }
   if (sdo::specifier(cs) != sdo::kCcsInitiateDownload) return finishStatus(kBadParameter);
-  std::vector<std::uint8_t> data(f.begin() + 6, f.end());
+  std::vector<std::uint8_t> data(request->data.data, request->data.data + request->data.size);
   sdoDownload(node, index, sub, data, [this, node, index, sub, data](const SdoResult &r) {
     if (r.outcome == SdoResult::Outcome::kDone) noteCobIdWritten(node, index, sub, data);
     if (r.outcome == SdoResult::Outcome::kDone || r.outcome == SdoResult::Outcome::kAborted) {
