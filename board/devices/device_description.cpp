@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "canopen/cob_ids.h"
 #include "canopen/data_types.h"
 #include "canopen/objects.h"
 #include "devices/device_objects.h"
@@ -163,7 +164,8 @@ std::string deviceDescription(const SlaveConfig &config, const std::string &file
   // A value that moves with the node id is the same expression in both.
   const ObjectDictionary od = dictionaryOf(config);
   SlaveConfig moved = config;
-  moved.nodeId = static_cast<std::uint8_t>(config.nodeId == 127 ? 126 : config.nodeId + 1);
+  moved.nodeId = static_cast<std::uint8_t>(
+      config.nodeId == canopen::kMaxNodeId ? canopen::kMaxNodeId - 1 : config.nodeId + 1);
   const ObjectDictionary other = dictionaryOf(moved);
   const std::uint32_t step = static_cast<std::uint32_t>(moved.nodeId - config.nodeId);
 
