@@ -80,7 +80,7 @@ int32_t HALVEX_GetFirmwareVersion(uint32_t board, uint16_t *version) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ExchangeRules rules;
   rules.rule = ReplyRule::Exact;
-  rules.exactLength = 2;
+  rules.exactLength = commands::kVersionReplySize;
   rules.pollLimit = kPolls100k;
   ReplyBuffer reply;
   uint16_t length = 0;

@@ -7,6 +7,7 @@
 
 #include "HALVEX.h"
 #include "command_codes.h"
+#include "commands/replies.h"
 #include "commands/requests.h"
 
 namespace hvx {

@@ -114,8 +114,8 @@ int32_t HALVEX_NMTGetState(uint32_t board, uint8_t node, uint8_t *state) {
     return rc;
   }
   if (length == 1) return reply[0];
-  if (length < 2) return HALVEX_ERR_BAD_REPLY;
-  *state = reply[1];
+  if (length < commands::kNmtStateReplySize) return HALVEX_ERR_BAD_REPLY;
+  *state = reply[commands::kNmtStateReplyStateAt];
   return HALVEX_OK;
 }
 
@@ -134,6 +134,7 @@ int32_t HALVEX_GetNodeList(uint32_t board, uint8_t *list) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ExchangeRules rules;
   rules.rule = ReplyRule::Exact;
+  static_assert(HALVEX_NODE_LIST_SIZE == commands::kNodeListReplySize);
   rules.exactLength = HALVEX_NODE_LIST_SIZE;
   rules.pollLimit = kPolls50k;
   rules.sleepsBefore = 10;

@@ -177,24 +177,20 @@ int32_t HALVEX_COBIDInfo(uint32_t board, uint8_t node, uint16_t *syncCobId, uint
     return rc;
   }
   if (length == 1) return reply[0];
-  // Layout: SYNC, EMCY, R, unused, R COB-IDs, T, unused, T COB-IDs. Every
-  // count is checked against the reply and the caller's arrays before any
-  // output is written.
-  if (length < 6) return HALVEX_ERR_BAD_REPLY;
-  const uint32_t rx = reply[4];
-  const uint32_t txAt = 6 + 2 * rx;
-  if (rx > HALVEX_MAX_COBIDS || length < txAt + 2) return HALVEX_ERR_BAD_REPLY;
-  const uint32_t tx = reply[txAt];
-  if (tx > HALVEX_MAX_COBIDS || length < txAt + 2 + 2 * tx) return HALVEX_ERR_BAD_REPLY;
-
-  *syncCobId = le16(reply);
-  *emcyCobId = le16(reply + 2);
-  *rxCount = uint8_t(rx);
-  for (uint32_t i = 0; i < rx; ++i)
-    rxCobIds[i] = le16(reply + 6 + 2 * i);
-  *txCount = uint8_t(tx);
-  for (uint32_t i = 0; i < tx; ++i)
-    txCobIds[i] = le16(reply + txAt + 2 + 2 * i);
+  // Every count is checked against the reply and the caller's arrays before
+  // any output is written.
+  const std::optional<commands::CobIdInfoReply> info = commands::decodeCobIdInfo(reply, length);
+  if (!info || info->rxCount > HALVEX_MAX_COBIDS || info->txCount > HALVEX_MAX_COBIDS) {
+    return HALVEX_ERR_BAD_REPLY;
+  }
+  *syncCobId = info->syncCobId;
+  *emcyCobId = info->emcyCobId;
+  *rxCount = info->rxCount;
+  for (uint32_t i = 0; i < info->rxCount; ++i)
+    rxCobIds[i] = info->rxCobId(i);
+  *txCount = info->txCount;
+  for (uint32_t i = 0; i < info->txCount; ++i)
+    txCobIds[i] = info->txCobId(i);
   return HALVEX_OK;
 }
 
@@ -210,20 +206,17 @@ int32_t HALVEX_PDOMappingInfo(uint32_t board, uint16_t cobId, uint8_t *firstByte
     return rc;
   }
   if (length == 1) return reply[0];
-  // Layout: first byte, PDO number, E, D, E mapping values, D data bytes.
-  if (length < 4) return HALVEX_ERR_BAD_REPLY;
-  const uint32_t entries = reply[2];
-  const uint32_t bytes = reply[3];
-  if (entries > HALVEX_MAX_MAPPING || bytes > HALVEX_MAX_MAPPING_DATA ||
-      length < 4 + 4 * entries + bytes) {
+  const std::optional<commands::MappingInfoReply> info = commands::decodeMappingInfo(reply, length);
+  if (!info || info->entryCount > HALVEX_MAX_MAPPING ||
+      info->dataLength > HALVEX_MAX_MAPPING_DATA) {
     return HALVEX_ERR_BAD_REPLY;
   }
-  *firstByte = reply[0];
-  *pdoNumber = reply[1];
-  *entryCount = uint8_t(entries);
-  *dataLength = uint8_t(bytes);
-  for (uint32_t i = 0; i < entries; ++i)
-    mapping[i] = le32(reply + 4 + 4 * i);
-  if (bytes > 0) std::memcpy(data, reply + 4 + 4 * entries, bytes);
+  *firstByte = info->node;
+  *pdoNumber = info->pdoNumber;
+  *entryCount = info->entryCount;
+  *dataLength = info->dataLength;
+  for (uint32_t i = 0; i < info->entryCount; ++i)
+    mapping[i] = info->entry(i);
+  if (info->dataLength > 0) std::memcpy(data, info->data, info->dataLength);
   return HALVEX_OK;
 }

@@ -66,14 +66,13 @@ int32_t HALVEX_GetSYNCingID(uint32_t board, uint8_t *count, uint16_t *cobIds, ui
           exchangeCommand(board, Frame(commands::SyncListRequest{}), rules, reply, &length)) {
     return rc;
   }
-  // Layout: S, then S COB-IDs, then S periods, packed.
-  const uint32_t entries = reply[0];
-  if (entries > HALVEX_MAX_SYNC_ENTRIES || length < 1 + 6 * entries) return HALVEX_ERR_BAD_REPLY;
-  *count = uint8_t(entries);
-  for (uint32_t i = 0; i < entries; ++i)
-    cobIds[i] = le16(reply + 1 + 2 * i);
-  for (uint32_t i = 0; i < entries; ++i)
-    periods[i] = le32(reply + 1 + 2 * entries + 4 * i);
+  const std::optional<commands::SyncListReply> list = commands::decodeSyncList(reply, length);
+  if (!list || list->count > HALVEX_MAX_SYNC_ENTRIES) return HALVEX_ERR_BAD_REPLY;
+  *count = list->count;
+  for (uint32_t i = 0; i < list->count; ++i)
+    cobIds[i] = list->cobId(i);
+  for (uint32_t i = 0; i < list->count; ++i)
+    periods[i] = list->period(i);
   return HALVEX_OK;
 }
 

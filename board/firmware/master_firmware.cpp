@@ -6,6 +6,7 @@
 #include "canopen/cob_ids.h"
 #include "canopen/emcy.h"
 #include "canopen/nmt.h"
+#include "commands/replies.h"
 #include "commands/requests.h"
 #include "core/byte_order.h"
 
@@ -261,19 +262,15 @@ void MasterFirmware::cmdSync(const std::vector<std::uint8_t> &f) {
 void MasterFirmware::cmdNodeList(const std::vector<std::uint8_t> &) {
   // Bit (n % 8) of byte n / 8 is set for every added node n (bit 0 of byte 0,
   // node 0, is never set).
-  Reply list(16, 0);
+  Reply list(commands::kNodeListReplySize, 0);
   for (const auto &[id, info] : nodes_)
     list[id / 8] |= static_cast<std::uint8_t>(1u << (id % 8));
   finish(list);
 }
 
 void MasterFirmware::cmdSyncList(const std::vector<std::uint8_t> &) {
-  const auto &cyclic = sync_.cyclic();
-  Reply r{static_cast<std::uint8_t>(cyclic.size())};
-  for (const auto &c : cyclic)
-    bytes::putLe16(r, c.cobId);
-  for (const auto &c : cyclic)
-    bytes::putLe32(r, c.period);
+  Reply r;
+  commands::encodeSyncList(sync_.cyclic(), r);
   finish(r);
 }
 
@@ -290,14 +287,8 @@ void MasterFirmware::cmdCobIdInfo(const std::vector<std::uint8_t> &f) {
   Reply r;
   bytes::putLe16(r, n.syncCobId);
   bytes::putLe16(r, n.emcyCobId);
-  r.push_back(static_cast<std::uint8_t>(rx));
-  r.push_back(0);
-  for (std::size_t i = 0; i < rx; ++i)
-    bytes::putLe16(r, n.rx[i].cobId);
-  r.push_back(static_cast<std::uint8_t>(tx));
-  r.push_back(0);
-  for (std::size_t i = 0; i < tx; ++i)
-    bytes::putLe16(r, n.tx[i].cobId);
+  commands::putCobIdList(r, rx, [&n](std::size_t i) { return n.rx[i].cobId; });
+  commands::putCobIdList(r, tx, [&n](std::size_t i) { return n.tx[i].cobId; });
   finish(r);
 }
 
@@ -309,7 +300,7 @@ void MasterFirmware::cmdMappingInfo(const std::vector<std::uint8_t> &f) {
     PdoInfo *p = n.findPdo(cobId);
     if (p == nullptr) continue;
     std::uint8_t d = p->dataLength();
-    if (4 + 4 * p->mapping.size() + d > 52) return finishStatus(kMappingTooLarge);
+    if (commands::mappingInfoSize(p->mapping.size(), d) > 52) return finishStatus(kMappingTooLarge);
     // Byte 0: the node the PDO belongs to.
     Reply r{id, static_cast<std::uint8_t>(p->number() & 0xFF),
             static_cast<std::uint8_t>(p->mapping.size()), d};

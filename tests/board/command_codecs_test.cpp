@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/records.h"
+#include "commands/replies.h"
 #include "commands/requests.h"
 #include "firmware/message_delivery.h"
 
@@ -102,6 +103,64 @@ TEST(CommandCodecs, TailPointsIntoTheDecodedFrame) {
   const auto empty = decode<SdoDownloadRequest>(Bytes{7, 9, 0x21, 0x00, 0x10, 0});
   ASSERT_TRUE(empty.has_value());
   EXPECT_EQ(empty->data.size, 0u);
+}
+
+// Every prefix of a list reply shorter than the reply is refused: the counts
+// in it would lead the reader past its end.
+template <class Decode>
+void expectTruncationsRefused(const Bytes &reply, Decode decode) {
+  for (std::size_t n = 0; n < reply.size(); ++n)
+    EXPECT_FALSE(decode(reply.data(), n).has_value()) << "length " << n;
+}
+
+TEST(CommandReplies, WhatTheFirmwareEncodesTheLibraryDecodes) {
+  struct Sync {
+    std::uint16_t cobId;
+    std::uint32_t period;
+  };
+  const std::vector<Sync> syncs{{0x0080, 0x000186A0}, {0x0081, 10}};
+  Bytes list;
+  encodeSyncList(syncs, list);
+  EXPECT_EQ(list, (Bytes{2, 0x80, 0x00, 0x81, 0x00, 0xA0, 0x86, 0x01, 0x00, 10, 0, 0, 0}));
+  const auto sync = decodeSyncList(list.data(), list.size());
+  ASSERT_TRUE(sync.has_value());
+  ASSERT_EQ(sync->count, 2);
+  EXPECT_EQ(sync->cobId(1), 0x0081);
+  EXPECT_EQ(sync->period(0), 0x000186A0u);
+  expectTruncationsRefused(list, decodeSyncList);
+  Bytes none;
+  encodeSyncList(std::vector<Sync>{}, none);
+  EXPECT_EQ(none, Bytes{0});
+  EXPECT_TRUE(decodeSyncList(none.data(), none.size()).has_value());
+
+  const std::uint16_t rx[1] = {0x0209};
+  const std::uint16_t tx[2] = {0x0189, 0x0289};
+  Bytes cobIds{0x80, 0x00, 0x89, 0x00};
+  putCobIdList(cobIds, 1, [&](std::size_t i) { return rx[i]; });
+  putCobIdList(cobIds, 2, [&](std::size_t i) { return tx[i]; });
+  EXPECT_EQ(cobIds, (Bytes{0x80, 0, 0x89, 0, 1, 0, 0x09, 0x02, 2, 0, 0x89, 0x01, 0x89, 0x02}));
+  const auto info = decodeCobIdInfo(cobIds.data(), cobIds.size());
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->syncCobId, 0x0080);
+  EXPECT_EQ(info->emcyCobId, 0x0089);
+  ASSERT_EQ(info->rxCount, 1);
+  EXPECT_EQ(info->rxCobId(0), 0x0209);
+  ASSERT_EQ(info->txCount, 2);
+  EXPECT_EQ(info->txCobId(1), 0x0289);
+  expectTruncationsRefused(cobIds, decodeCobIdInfo);
+
+  // Node 9, PDO 1, one entry, two data bytes.
+  const Bytes mapping{9, 1, 1, 2, 0x08, 0x01, 0x00, 0x60, 0xAA, 0x55};
+  EXPECT_EQ(mappingInfoSize(1, 2), mapping.size());
+  const auto pdo = decodeMappingInfo(mapping.data(), mapping.size());
+  ASSERT_TRUE(pdo.has_value());
+  EXPECT_EQ(pdo->node, 9);
+  EXPECT_EQ(pdo->pdoNumber, 1);
+  ASSERT_EQ(pdo->entryCount, 1);
+  EXPECT_EQ(pdo->entry(0), 0x60000108u);
+  ASSERT_EQ(pdo->dataLength, 2);
+  EXPECT_EQ(pdo->data[1], 0x55);
+  expectTruncationsRefused(mapping, decodeMappingInfo);
 }
 
 TEST(DualPortRecords, WhatTheFirmwareWritesTheLibraryReads) {
