@@ -1,6 +1,8 @@
 #include "devices/emcy.h"
 
-#include "devices/device_objects.h"
+#include "canopen/cob_ids.h"
+#include "canopen/emcy.h"
+#include "canopen/objects.h"
 
 namespace hvx::devices {
 

@@ -1,5 +1,6 @@
 #include "devices/input_pattern.h"
 
+#include "canopen/objects.h"
 #include "devices/device_objects.h"
 
 namespace hvx::devices {

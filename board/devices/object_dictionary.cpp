@@ -1,6 +1,6 @@
 #include "devices/object_dictionary.h"
 
-#include "devices/sdo_abort_codes.h"
+#include "canopen/abort_codes.h"
 
 namespace hvx::devices {
 
