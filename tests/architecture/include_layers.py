@@ -23,6 +23,9 @@ BELOW_WINDOWS = {"commissioning", "discovery", "model", "files", "receivethread"
 MAIN_WINDOW = "mainwindow"
 MAIN_WINDOW_USERS = {"app", MAIN_WINDOW}
 
+# A component's headers on its include path, as board/include is.
+PUBLIC_HEADERS = "include"
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -42,6 +45,8 @@ def read_modules(root):
                     target = os.path.splitext(os.path.normpath(include))[0]
                     if os.path.exists(os.path.join(root, include)):
                         targets.add(target)
+                    elif os.path.exists(os.path.join(root, PUBLIC_HEADERS, include)):
+                        targets.add(os.path.join(PUBLIC_HEADERS, target))
                     else:  # a neighbour in the same folder
                         local = os.path.join(os.path.dirname(module), target)
                         if os.path.exists(os.path.join(root, os.path.dirname(module), include)):
