@@ -25,6 +25,14 @@ inline constexpr std::uint8_t kIdentityProductCode = 2;
 inline constexpr std::uint8_t kIdentityRevision = 3;
 inline constexpr std::uint8_t kIdentitySerial = 4;
 
+// Device type (0x1000) of a CiA 401 device: the profile number in the low 16
+// bits, the kinds of I/O it has as bits above.
+inline constexpr std::uint32_t kProfileGenericIo = 401;
+inline constexpr std::uint32_t kDeviceTypeDigitalInputs = 0x00010000;
+inline constexpr std::uint32_t kDeviceTypeDigitalOutputs = 0x00020000;
+inline constexpr std::uint32_t kDeviceTypeAnalogueInputs = 0x00040000;
+inline constexpr std::uint32_t kDeviceTypeAnalogueOutputs = 0x00080000;
+
 // Sub-index 0 of a record or array: its highest sub-index, or a mapping's count.
 inline constexpr std::uint8_t kSubCount = 0;
 
@@ -54,6 +62,7 @@ constexpr std::uint16_t mappingOf(std::uint16_t communicationIndex) {
 
 // Manufacturer-specific area and device profile area.
 inline constexpr std::uint16_t kManufacturerAreaFirst = 0x2000;
+inline constexpr std::uint16_t kManufacturerAreaLast = 0x5FFF;
 inline constexpr std::uint16_t kProfileAreaFirst = 0x6000;
 inline constexpr std::uint16_t kProfileAreaLast = 0x9FFF;
 

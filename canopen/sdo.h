@@ -31,6 +31,9 @@ inline constexpr std::uint8_t kScsInitiateUpload = 0x40;
 inline constexpr std::uint8_t kScsInitiateDownload = 0x60;
 // Either side.
 inline constexpr std::uint8_t kAbort = 0x80;
+constexpr bool isAbort(std::uint8_t command) {
+  return command == kAbort;
+}
 
 // Initiate frames: e (bit 1) expedited, s (bit 0) size indicated, n (bits 2-3)
 // the bytes of the four that carry no data.
@@ -45,6 +48,11 @@ constexpr bool sizeIndicated(std::uint8_t command) {
 constexpr std::size_t expeditedSize(std::uint8_t command) {
   return kExpeditedMax - ((command >> 2) & 0x03);
 }
+// The data bytes an expedited initiate frame carries: its size when indicated,
+// else all four.
+constexpr std::size_t expeditedDataSize(std::uint8_t command) {
+  return sizeIndicated(command) ? expeditedSize(command) : kExpeditedMax;
+}
 // The command byte of an expedited initiate frame with `size` (1..4) bytes.
 constexpr std::uint8_t expeditedCommand(std::uint8_t specifierBits, std::size_t size) {
   return static_cast<std::uint8_t>(specifierBits | kExpedited | kSizeIndicated |
@@ -55,6 +63,9 @@ constexpr std::uint8_t expeditedCommand(std::uint8_t specifierBits, std::size_t 
 // data, c (bit 0) last segment.
 inline constexpr std::uint8_t kToggle = 0x10;
 inline constexpr std::uint8_t kLastSegment = 0x01;
+constexpr std::uint8_t toggleOf(std::uint8_t command) {
+  return command & kToggle;
+}
 constexpr bool isLastSegment(std::uint8_t command) {
   return command & kLastSegment;
 }

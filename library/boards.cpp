@@ -80,12 +80,12 @@ int32_t HALVEX_GetFirmwareVersion(uint32_t board, uint16_t *version) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ExchangeRules rules;
   rules.rule = ReplyRule::Exact;
-  rules.exactLength = 2;
+  rules.exactLength = commands::kVersionReplySize;
   rules.pollLimit = kPolls100k;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc =
-          exchangeCommand(board, Frame(kCmdFirmwareVersion), rules, reply, &length)) {
+  if (const int32_t rc = exchangeCommand(board, Frame(commands::FirmwareVersionRequest{}), rules,
+                                         reply, &length)) {
     return rc;
   }
   *version = le16(reply);

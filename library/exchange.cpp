@@ -1,7 +1,5 @@
 #include "exchange.h"
 
-#include <cstring>
-
 #include "driver_binding.h"
 #include "pause.h"
 
@@ -27,12 +25,6 @@ bool accepts(const ExchangeRules &rules, const uint8_t *reply, uint16_t length) 
 }
 
 }  // namespace
-
-Frame &Frame::bytes(const uint8_t *data, size_t count) {
-  if (count > 0) std::memcpy(bytes_ + length_, data, count);
-  length_ += uint32_t(count);
-  return *this;
-}
 
 void flushReplies(uint32_t board, uint32_t count) {
   ReplyBuffer scratch;

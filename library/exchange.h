@@ -7,6 +7,8 @@
 
 #include "HALVEX.h"
 #include "command_codes.h"
+#include "commands/replies.h"
+#include "commands/requests.h"
 
 namespace hvx {
 
@@ -19,24 +21,19 @@ constexpr uint32_t kPolls20k = 20001;
 // The longest frame: an SDO download of 994 data bytes.
 constexpr size_t kMaxFrame = 1000;
 
-// A command frame under construction: code, then little-endian fields.
+// A command frame: a request encoded by its codec (commands/requests.h).
+// The caller makes sure a request's tail fits (at most kMaxFrame in total).
 class Frame {
  public:
-  explicit Frame(uint8_t code) { bytes_[0] = code; }
-  Frame &u8(uint8_t v) {
-    bytes_[length_++] = v;
-    return *this;
-  }
-  Frame &u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
-  Frame &u32(uint32_t v) { return u16(uint16_t(v)).u16(uint16_t(v >> 16)); }
-  // The caller makes sure the data fits (at most kMaxFrame in total).
-  Frame &bytes(const uint8_t *data, size_t count);
+  template <class Request>
+  requires requires { Request::kCode; }
+  explicit Frame(const Request &request) { length_ = uint32_t(commands::encode(request, bytes_)); }
   const uint8_t *data() const { return bytes_; }
   uint32_t length() const { return length_; }
 
  private:
   uint8_t bytes_[kMaxFrame] = {};
-  uint32_t length_ = 1;
+  uint32_t length_ = 0;
 };
 
 enum class ReplyRule {

@@ -4,6 +4,7 @@
 
 #include "HALVEX.h"
 #include "board_state.h"
+#include "canopen/nmt.h"
 #include "driver_binding.h"
 #include "exchange.h"
 #include "receive_rings.h"
@@ -11,10 +12,6 @@
 using namespace hvx;
 
 namespace {
-
-// NMT commands after which the node needs longer before it answers again.
-constexpr uint8_t kNmtResetNode = 0x81;
-constexpr uint8_t kNmtResetCommunication = 0x82;
 
 ExchangeRules statusRules(uint32_t pollLimit) {
   ExchangeRules rules;
@@ -50,8 +47,9 @@ int32_t HALVEX_InitMaster(uint32_t board, uint8_t baudCode) {
   setMasterBaudCode(baudCode);
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdInitMaster).u8(baudCode),
-                                         statusRules(kPolls100k), reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::InitMasterRequest{.baudCode = baudCode}),
+                          statusRules(kPolls100k), reply, &length)) {
     return rc;
   }
   if (reply[0] != 0) return HALVEX_ERR_MASTER_START;
@@ -63,7 +61,7 @@ int32_t HALVEX_ShutdownMaster(uint32_t board) {
   if (const int32_t rc = driver::ensureBound()) return rc;
   if (!hasBoardRow(board)) return HALVEX_ERR_BAD_BOARD;
   flushReplies(board, 1);
-  const Frame frame(kCmdShutdownMaster);
+  const Frame frame(commands::ShutdownMasterRequest{});
   if (driver::sendCmd(board, frame.data(), frame.length()) != 0) return HALVEX_ERR_SHUTDOWN_SEND;
   setMasterStarted(board, false);
   return HALVEX_OK;
@@ -83,19 +81,24 @@ int32_t HALVEX_AddNode(uint32_t board, uint8_t node) {
   ExchangeRules rules = statusRules(addNodePollLimit(masterBaudCode()));
   rules.flushCount = 100;
   rules.sleepsAfter = 50;
-  return statusCommand(board, Frame(kCmdAddNode).u8(node).u8(0).u8(0).u8(0), rules);
+  return statusCommand(board, Frame(commands::AddNodeRequest{.node = node}), rules);
 }
 
 int32_t HALVEX_RemoveNode(uint32_t board, uint8_t node) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  return statusCommand(board, Frame(kCmdRemoveNode).u8(node), statusRules(kPolls100k));
+  return statusCommand(board, Frame(commands::RemoveNodeRequest{.node = node}),
+                       statusRules(kPolls100k));
 }
 
 int32_t HALVEX_NMTChangeState(uint32_t board, uint8_t node, uint8_t command) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ExchangeRules rules = statusRules(kPolls100k);
-  rules.sleepsAfter = (command == kNmtResetNode || command == kNmtResetCommunication) ? 50 : 5;
-  return statusCommand(board, Frame(kCmdNmtChangeState).u8(node).u8(command), rules);
+  // After a reset the node needs longer before it answers again.
+  const bool reset =
+      command == canopen::kNmtResetNode || command == canopen::kNmtResetCommunication;
+  rules.sleepsAfter = reset ? 50 : 5;
+  return statusCommand(
+      board, Frame(commands::NmtChangeStateRequest{.node = node, .command = command}), rules);
 }
 
 int32_t HALVEX_NMTGetState(uint32_t board, uint8_t node, uint8_t *state) {
@@ -106,13 +109,13 @@ int32_t HALVEX_NMTGetState(uint32_t board, uint8_t node, uint8_t *state) {
   rules.sleepsBefore = 10;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc =
-          exchangeCommand(board, Frame(kCmdNmtGetState).u8(node), rules, reply, &length)) {
+  if (const int32_t rc = exchangeCommand(board, Frame(commands::NmtGetStateRequest{.node = node}),
+                                         rules, reply, &length)) {
     return rc;
   }
   if (length == 1) return reply[0];
-  if (length < 2) return HALVEX_ERR_BAD_REPLY;
-  *state = reply[1];
+  if (length < commands::kNmtStateReplySize) return HALVEX_ERR_BAD_REPLY;
+  *state = reply[commands::kNmtStateReplyStateAt];
   return HALVEX_OK;
 }
 
@@ -121,7 +124,9 @@ int32_t HALVEX_NMTGuarding(uint32_t board, uint8_t node, uint16_t guardTime,
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   // A factor of 0 would make the life time 0; the firmware gets at least 1.
   const uint8_t factor = lifeTimeFactor == 0 ? 1 : lifeTimeFactor;
-  return statusCommand(board, Frame(kCmdNmtGuarding).u8(node).u16(guardTime).u8(factor),
+  return statusCommand(board,
+                       Frame(commands::NmtGuardingRequest{
+                           .node = node, .guardTime = guardTime, .lifeTimeFactor = factor}),
                        statusRules(kPolls50k));
 }
 
@@ -129,12 +134,14 @@ int32_t HALVEX_GetNodeList(uint32_t board, uint8_t *list) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ExchangeRules rules;
   rules.rule = ReplyRule::Exact;
+  static_assert(HALVEX_NODE_LIST_SIZE == commands::kNodeListReplySize);
   rules.exactLength = HALVEX_NODE_LIST_SIZE;
   rules.pollLimit = kPolls50k;
   rules.sleepsBefore = 10;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdNodeList), rules, reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::NodeListRequest{}), rules, reply, &length)) {
     return rc;
   }
   std::memcpy(list, reply, HALVEX_NODE_LIST_SIZE);

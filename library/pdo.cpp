@@ -4,6 +4,8 @@
 
 #include "HALVEX.h"
 #include "board_state.h"
+#include "canopen/objects.h"
+#include "canopen/sdo.h"
 #include "driver_binding.h"
 #include "exchange.h"
 #include "pause.h"
@@ -42,7 +44,7 @@ int32_t eventTimerStep(uint32_t board, uint8_t node, uint16_t index, uint8_t sub
           sdo::download(board, node, index, subIndex, length, data, &replyLength, reply)) {
     return rc;
   }
-  return reply[0] == sdo::kAbort ? HALVEX_ERR_EVENT_TIMER_ABORT : HALVEX_OK;
+  return canopen::sdo::isAbort(reply[0]) ? HALVEX_ERR_EVENT_TIMER_ABORT : HALVEX_OK;
 }
 
 constexpr uint32_t kRemoteLooks = 50001;
@@ -52,29 +54,37 @@ constexpr uint32_t kRemoteLooks = 50001;
 int32_t HALVEX_DynamicPDO(uint32_t board, uint8_t node, uint16_t cobId, uint8_t direction,
                           uint8_t entry, const uint32_t *mapping) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  const Frame frame =
-      Frame(kCmdDynamicPdo).u8(node).u16(cobId).u8(direction).u8(entry).u32(*mapping);
+  const Frame frame(commands::DynamicPdoRequest{
+      .node = node, .cobId = cobId, .direction = direction, .entry = entry, .mapping = *mapping});
   return statusCommand(board, frame, rulesOf(ReplyRule::Status, kPolls100k, 0, 10));
 }
 
 int32_t HALVEX_InstallPDO(uint32_t board, uint8_t node, uint16_t cobId, uint16_t commParamIndex) {
-  return statusCommand(board, Frame(kCmdInstallPdo).u8(node).u16(cobId).u16(commParamIndex),
-                       rulesOf(ReplyRule::Status, kPolls20k));
+  return statusCommand(
+      board,
+      Frame(commands::InstallPdoRequest{.node = node, .cobId = cobId, .commIndex = commParamIndex}),
+      rulesOf(ReplyRule::Status, kPolls20k));
 }
 
 int32_t HALVEX_RemovePDO(uint32_t board, uint8_t node, uint16_t cobId, uint8_t direction,
                          uint8_t entry) {
-  return statusCommand(board, Frame(kCmdRemovePdo).u8(node).u16(cobId).u8(direction).u8(entry),
+  return statusCommand(board,
+                       Frame(commands::RemovePdoRequest{
+                           .node = node, .cobId = cobId, .direction = direction, .entry = entry}),
                        rulesOf(ReplyRule::Status, kPolls50k));
 }
 
 int32_t HALVEX_PDOTxType(uint32_t board, uint8_t node, uint16_t cobId, uint8_t txType) {
-  return statusCommand(board, Frame(kCmdPdoTxType).u8(node).u16(cobId).u8(txType),
-                       rulesOf(ReplyRule::Status, kPolls50k));
+  return statusCommand(
+      board,
+      Frame(commands::PdoTxTypeRequest{.node = node, .cobId = cobId, .transmissionType = txType}),
+      rulesOf(ReplyRule::Status, kPolls50k));
 }
 
 int32_t HALVEX_ChangePDOCobID(uint32_t board, uint8_t node, uint16_t oldCobId, uint16_t newCobId) {
-  return statusCommand(board, Frame(kCmdChangePdoCobId).u8(node).u16(oldCobId).u16(newCobId),
+  return statusCommand(board,
+                       Frame(commands::ChangePdoCobIdRequest{
+                           .node = node, .oldCobId = oldCobId, .newCobId = newCobId}),
                        rulesOf(ReplyRule::Status, kPolls50k, 0, 10));
 }
 
@@ -84,8 +94,8 @@ int32_t HALVEX_PDOWrite(uint32_t board, uint16_t cobId, uint8_t mode, uint8_t le
   // A CAN frame carries at most 8 data bytes; longer requests are refused
   // before anything reaches the driver.
   if (length > HALVEX_PDO_DATA) return HALVEX_ERR_TOO_LONG;
-  Frame frame(kCmdPdoWrite);
-  frame.u16(cobId).u8(mode).u8(length).bytes(data, length);
+  const Frame frame(commands::PdoWriteRequest{
+      .cobId = cobId, .mode = mode, .length = length, .data = {data, length}});
   return statusCommand(board, frame, rulesOf(ReplyRule::Status, kPolls50k));
 }
 
@@ -93,8 +103,9 @@ int32_t HALVEX_SetEventTimer(uint32_t board, uint8_t node, uint16_t cobId, uint1
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdPdoCommIndex).u8(node).u16(cobId),
-                                         rulesOf(ReplyRule::Any, kPolls50k), reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::PdoCommIndexRequest{.node = node, .cobId = cobId}),
+                          rulesOf(ReplyRule::Any, kPolls50k), reply, &length)) {
     return rc;
   }
   if (length == 1) return reply[0];
@@ -102,12 +113,18 @@ int32_t HALVEX_SetEventTimer(uint32_t board, uint8_t node, uint16_t cobId, uint1
   const uint16_t commParam = le16(reply);
 
   // Invalidate the PDO, set its event time, make it valid again.
-  const uint8_t invalid[4] = {uint8_t(cobId), uint8_t(cobId >> 8), 0x00, 0x80};
+  const auto invalid = sdo::cobIdObjectBytes(cobId, true);
   const uint8_t time[2] = {uint8_t(eventTime), uint8_t(eventTime >> 8)};
-  const uint8_t valid[4] = {uint8_t(cobId), uint8_t(cobId >> 8), 0x00, 0x00};
-  if (const int32_t rc = eventTimerStep(board, node, commParam, 1, invalid, 4)) return rc;
-  if (const int32_t rc = eventTimerStep(board, node, commParam, 5, time, 2)) return rc;
-  return eventTimerStep(board, node, commParam, 1, valid, 4);
+  const auto valid = sdo::cobIdObjectBytes(cobId, false);
+  if (const int32_t rc =
+          eventTimerStep(board, node, commParam, canopen::kPdoCobIdSub, invalid.data(), 4)) {
+    return rc;
+  }
+  if (const int32_t rc =
+          eventTimerStep(board, node, commParam, canopen::kPdoEventTimerSub, time, 2)) {
+    return rc;
+  }
+  return eventTimerStep(board, node, commParam, canopen::kPdoCobIdSub, valid.data(), 4);
 }
 
 int32_t HALVEX_PDORemote(uint32_t board, uint16_t cobId, uint8_t *length, uint8_t *data,
@@ -116,19 +133,19 @@ int32_t HALVEX_PDORemote(uint32_t board, uint16_t cobId, uint8_t *length, uint8_
   const uint32_t row = boardRow(board);
   flushReplies(board, 1);
   rings::clearRemoteReady(row);
-  const Frame frame = Frame(kCmdPdoRemote).u16(cobId);
+  const Frame frame(commands::PdoRemoteRequest{.cobId = cobId});
   if (driver::sendCmd(board, frame.data(), frame.length()) != 0) return HALVEX_ERR_SEND;
 
   // The answer normally arrives by interrupt in the remote reply slot.
   for (uint32_t look = 0; look < kRemoteLooks; ++look) {
     uint8_t record[rings::kPdoRecordSize];
-    if (rings::readRemoteReply(row, record) && le16(record) == cobId) {
-      const uint8_t dataLength = record[2];
-      if (dataLength > HALVEX_PDO_DATA) return HALVEX_ERR_BAD_REPLY;
-      *length = dataLength;
-      std::memcpy(data, record + 3, dataLength);
-      *timeHigh = le32(record + 7 + dataLength);
-      *timeLow = le32(record + 3 + dataLength);
+    if (rings::readRemoteReply(row, record) && le16(record + records::kPdoCobIdAt) == cobId) {
+      const std::optional<records::PdoRecord> pdo = records::readPdoRecord(record);
+      if (!pdo) return HALVEX_ERR_BAD_REPLY;
+      *length = pdo->length;
+      std::memcpy(data, pdo->data.data(), pdo->length);
+      *timeHigh = uint32_t(pdo->timeStamp >> 32);
+      *timeLow = uint32_t(pdo->timeStamp);
       return HALVEX_OK;
     }
     pause::yieldSlice();
@@ -155,29 +172,25 @@ int32_t HALVEX_COBIDInfo(uint32_t board, uint8_t node, uint16_t *syncCobId, uint
   if (node == 0) return HALVEX_ERR_NODE_ZERO;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdCobIdInfo).u8(node),
+  if (const int32_t rc = exchangeCommand(board, Frame(commands::CobIdInfoRequest{.node = node}),
                                          rulesOf(ReplyRule::Any, kPolls50k, 10), reply, &length)) {
     return rc;
   }
   if (length == 1) return reply[0];
-  // Layout: SYNC, EMCY, R, unused, R COB-IDs, T, unused, T COB-IDs. Every
-  // count is checked against the reply and the caller's arrays before any
-  // output is written.
-  if (length < 6) return HALVEX_ERR_BAD_REPLY;
-  const uint32_t rx = reply[4];
-  const uint32_t txAt = 6 + 2 * rx;
-  if (rx > HALVEX_MAX_COBIDS || length < txAt + 2) return HALVEX_ERR_BAD_REPLY;
-  const uint32_t tx = reply[txAt];
-  if (tx > HALVEX_MAX_COBIDS || length < txAt + 2 + 2 * tx) return HALVEX_ERR_BAD_REPLY;
-
-  *syncCobId = le16(reply);
-  *emcyCobId = le16(reply + 2);
-  *rxCount = uint8_t(rx);
-  for (uint32_t i = 0; i < rx; ++i)
-    rxCobIds[i] = le16(reply + 6 + 2 * i);
-  *txCount = uint8_t(tx);
-  for (uint32_t i = 0; i < tx; ++i)
-    txCobIds[i] = le16(reply + txAt + 2 + 2 * i);
+  // Every count is checked against the reply and the caller's arrays before
+  // any output is written.
+  const std::optional<commands::CobIdInfoReply> info = commands::decodeCobIdInfo(reply, length);
+  if (!info || info->rxCount > HALVEX_MAX_COBIDS || info->txCount > HALVEX_MAX_COBIDS) {
+    return HALVEX_ERR_BAD_REPLY;
+  }
+  *syncCobId = info->syncCobId;
+  *emcyCobId = info->emcyCobId;
+  *rxCount = info->rxCount;
+  for (uint32_t i = 0; i < info->rxCount; ++i)
+    rxCobIds[i] = info->rxCobId(i);
+  *txCount = info->txCount;
+  for (uint32_t i = 0; i < info->txCount; ++i)
+    txCobIds[i] = info->txCobId(i);
   return HALVEX_OK;
 }
 
@@ -187,25 +200,23 @@ int32_t HALVEX_PDOMappingInfo(uint32_t board, uint16_t cobId, uint8_t *firstByte
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdPdoMappingInfo).u16(cobId),
-                                         rulesOf(ReplyRule::Any, kPolls50k, 10), reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::PdoMappingInfoRequest{.cobId = cobId}),
+                          rulesOf(ReplyRule::Any, kPolls50k, 10), reply, &length)) {
     return rc;
   }
   if (length == 1) return reply[0];
-  // Layout: first byte, PDO number, E, D, E mapping values, D data bytes.
-  if (length < 4) return HALVEX_ERR_BAD_REPLY;
-  const uint32_t entries = reply[2];
-  const uint32_t bytes = reply[3];
-  if (entries > HALVEX_MAX_MAPPING || bytes > HALVEX_MAX_MAPPING_DATA ||
-      length < 4 + 4 * entries + bytes) {
+  const std::optional<commands::MappingInfoReply> info = commands::decodeMappingInfo(reply, length);
+  if (!info || info->entryCount > HALVEX_MAX_MAPPING ||
+      info->dataLength > HALVEX_MAX_MAPPING_DATA) {
     return HALVEX_ERR_BAD_REPLY;
   }
-  *firstByte = reply[0];
-  *pdoNumber = reply[1];
-  *entryCount = uint8_t(entries);
-  *dataLength = uint8_t(bytes);
-  for (uint32_t i = 0; i < entries; ++i)
-    mapping[i] = le32(reply + 4 + 4 * i);
-  if (bytes > 0) std::memcpy(data, reply + 4 + 4 * entries, bytes);
+  *firstByte = info->node;
+  *pdoNumber = info->pdoNumber;
+  *entryCount = info->entryCount;
+  *dataLength = info->dataLength;
+  for (uint32_t i = 0; i < info->entryCount; ++i)
+    mapping[i] = info->entry(i);
+  if (info->dataLength > 0) std::memcpy(data, info->data, info->dataLength);
   return HALVEX_OK;
 }

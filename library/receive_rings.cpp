@@ -251,15 +251,15 @@ int32_t HALVEX_ReadPDOMessage(uint32_t board, uint16_t *cobId, uint8_t *length, 
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   uint8_t record[rings::kPdoRecordSize];
   if (!rings::takePdoRecord(boardRow(board), record)) return HALVEX_ERR_NO_PDO_MESSAGE;
-  const uint8_t dataLength = record[2];
   // A record claiming more than a CAN frame carries is consumed but not
   // handed out: its time stamp would lie outside the record.
-  if (dataLength > HALVEX_PDO_DATA) return HALVEX_ERR_BAD_REPLY;
-  *cobId = le16(record);
-  *length = dataLength;
-  std::memcpy(data, record + 3, dataLength);
-  *timeHigh = le32(record + 7 + dataLength);
-  *timeLow = le32(record + 3 + dataLength);
+  const std::optional<records::PdoRecord> pdo = records::readPdoRecord(record);
+  if (!pdo) return HALVEX_ERR_BAD_REPLY;
+  *cobId = pdo->cobId;
+  *length = pdo->length;
+  std::memcpy(data, pdo->data.data(), pdo->length);
+  *timeHigh = uint32_t(pdo->timeStamp >> 32);
+  *timeLow = uint32_t(pdo->timeStamp);
   return HALVEX_OK;
 }
 
@@ -271,9 +271,10 @@ int32_t HALVEX_ReadEMCY(uint32_t board, uint8_t *node, uint16_t *cobId, uint8_t 
   uint8_t record[rings::kEmcyRecordSize];
   rings::ArrivalTime time{};
   if (!rings::takeEmcyRecord(boardRow(board), record, &time)) return HALVEX_ERR_NO_EMCY_MESSAGE;
-  *node = record[0];
-  *cobId = le16(record + 1);
-  std::memcpy(data, record + 3, 8);
+  const records::EmcyRecord emcy = records::readEmcyRecord(record);
+  *node = emcy.node;
+  *cobId = emcy.cobId;
+  std::memcpy(data, emcy.data.data(), emcy.data.size());
   *year = time.year;
   *month = time.month;
   *dayOfWeek = time.dayOfWeek;

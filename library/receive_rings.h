@@ -12,13 +12,18 @@
 
 #include <cstdint>
 
+#include "HALVEX.h"
+#include "commands/records.h"
+
 namespace hvx::rings {
 
-constexpr uint32_t kPdoRecordSize = 19;
+// The record sizes of the dual-port memory (commands/records.h).
+constexpr uint32_t kPdoRecordSize = uint32_t(records::kPdoRecordSize);
+constexpr uint32_t kEmcyRecordSize = uint32_t(records::kEmcyRecordSize);
+constexpr uint32_t kBlockRecords = uint32_t(records::kPdoBlockRecords);
+static_assert(records::kPdoDataMax == HALVEX_PDO_DATA);
 constexpr uint32_t kPdoSlots = 256;
-constexpr uint32_t kEmcyRecordSize = 11;
 constexpr uint32_t kEmcySlots = 20;
-constexpr uint32_t kBlockRecords = 100;
 
 // Local arrival time of an EMCY record, in the order of HALVEX_ReadEMCY.
 struct ArrivalTime {

@@ -5,19 +5,23 @@
 
 #include "HALVEX.h"
 #include "board_state.h"
+#include "canopen/abort_codes.h"
+#include "canopen/sdo.h"
 #include "exchange.h"
 
 namespace hvx::sdo {
 namespace {
 
-constexpr uint8_t kInitiateUpload = 0x40;
-constexpr uint8_t kSegmentedDownload = 0x21;
-// Expedited download with size indicated, for 1..4 data bytes.
-constexpr uint8_t kExpeditedDownload[5] = {0, 0x2F, 0x2B, 0x27, 0x23};
-}  // namespace
+namespace cs = canopen::sdo;
 
-// CiA 301 abort code 0x08000000: general error.
-constexpr uint32_t kGeneralError = 0x08000000;
+// The command byte of a download of `length` bytes: expedited with the size
+// indicated up to four bytes, segmented with the size indicated above.
+uint8_t downloadCommand(uint16_t length) {
+  if (length <= cs::kExpeditedMax) return cs::expeditedCommand(cs::kCcsInitiateDownload, length);
+  return cs::kCcsInitiateDownload | cs::kSizeIndicated;
+}
+
+}  // namespace
 
 int32_t upload(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
                uint16_t *replyLength, uint8_t *reply) {
@@ -27,7 +31,8 @@ int32_t upload(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
   rules.pollLimit = kPolls300k;
   rules.sdoIndex = index;
   rules.sdoSubIndex = subIndex;
-  const Frame frame = Frame(kCmdSdoUpload).u8(node).u8(kInitiateUpload).u16(index).u8(subIndex);
+  const Frame frame(commands::SdoUploadRequest{
+      .node = node, .command = cs::kCcsInitiateUpload, .index = index, .subIndex = subIndex});
   if (const int32_t rc = exchangeCommand(board, frame, rules, reply, replyLength)) return rc;
   return *replyLength == 1 ? reply[0] : HALVEX_OK;
 }
@@ -39,9 +44,12 @@ int32_t download(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
   flushReplies(board, 1);
   if (length == 0) return HALVEX_ERR_SDO_EMPTY_WRITE;
   if (length > HALVEX_MAX_SDO_DOWNLOAD) return HALVEX_ERR_TOO_LONG;
-  const uint8_t specifier = length <= 4 ? kExpeditedDownload[length] : kSegmentedDownload;
-  Frame frame(kCmdSdoDownload);
-  frame.u8(node).u8(specifier).u16(index).u8(subIndex).bytes(data, length);
+  const uint8_t specifier = downloadCommand(length);
+  const Frame frame(commands::SdoDownloadRequest{.node = node,
+                                                 .command = specifier,
+                                                 .index = index,
+                                                 .subIndex = subIndex,
+                                                 .data = {data, length}});
   ExchangeRules rules;
   rules.rule = ReplyRule::Any;
   rules.pollLimit = kPolls100k;
@@ -74,12 +82,14 @@ int32_t HALVEX_SDOAbortTransmit(uint32_t board, uint8_t node, uint16_t index, ui
   ExchangeRules rules;
   rules.rule = ReplyRule::Status;
   rules.pollLimit = kPolls50k;
-  const Frame frame = Frame(kCmdSdoDownload)
-                          .u8(node)
-                          .u8(sdo::kAbort)
-                          .u16(index)
-                          .u8(subIndex)
-                          .u32(sdo::kGeneralError);
+  constexpr uint32_t kCode = canopen::sdo_abort::kGeneral;
+  const uint8_t code[4] = {uint8_t(kCode), uint8_t(kCode >> 8), uint8_t(kCode >> 16),
+                           uint8_t(kCode >> 24)};
+  const Frame frame(commands::SdoDownloadRequest{.node = node,
+                                                 .command = canopen::sdo::kAbort,
+                                                 .index = index,
+                                                 .subIndex = subIndex,
+                                                 .data = {code, sizeof code}});
   ReplyBuffer reply;
   uint16_t length = 0;
   const int32_t rc = exchangeCommand(board, frame, rules, reply, &length);

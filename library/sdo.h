@@ -2,11 +2,20 @@
 #ifndef HVX_LIBRARY_SDO_H
 #define HVX_LIBRARY_SDO_H
 
+#include <array>
 #include <cstdint>
+
+#include "canopen/cob_ids.h"
 
 namespace hvx::sdo {
 
-constexpr uint8_t kAbort = 0x80;
+// The four bytes written to a COB-ID object (0x1005, 0x1014, a PDO's sub 1):
+// the identifier's low 16 bits, then 0x00 and bit 31 when the object is to be
+// invalid.
+inline std::array<uint8_t, 4> cobIdObjectBytes(uint32_t cobId, bool invalid) {
+  const uint32_t value = (cobId & 0xFFFFu) | (invalid ? canopen::kCobIdInvalid : 0u);
+  return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+}
 
 // Upload (read) of index/subindex from the node. The reply buffer must hold
 // HALVEX_MAX_REPLY bytes. Returns the export's result: 0 with the slave's

@@ -2,6 +2,8 @@
 // shortcuts built on the SDO transfers. Application thread.
 #include "HALVEX.h"
 #include "board_state.h"
+#include "canopen/objects.h"
+#include "canopen/sdo.h"
 #include "exchange.h"
 #include "sdo.h"
 
@@ -9,36 +11,31 @@ using namespace hvx;
 
 namespace {
 
-constexpr uint16_t kSyncCobIdObject = 0x1005;
-constexpr uint16_t kEmcyCobIdObject = 0x1014;
-constexpr uint16_t kDigitalInputs = 0x6000;
-constexpr uint16_t kDigitalOutputs = 0x6200;
-constexpr uint16_t kAnalogueInputs = 0x6401;
-constexpr uint16_t kAnalogueOutputs = 0x6411;
-
-// Writes a COB-ID object value: the low 16 bits of the COB-ID, then 0x00 and
-// the top byte (0x80 marks the object invalid). 0, the download's result, or
-// 165 when the slave aborted.
+// Writes a COB-ID object value (sdo::cobIdObjectBytes). 0, the download's
+// result, or 165 when the slave aborted.
 int32_t writeCobIdObject(uint32_t board, uint8_t node, uint16_t object, uint32_t cobId,
-                         uint8_t topByte) {
-  const uint8_t value[4] = {uint8_t(cobId), uint8_t(cobId >> 8), 0x00, topByte};
+                         bool invalid) {
+  const auto value = sdo::cobIdObjectBytes(cobId, invalid);
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = sdo::download(board, node, object, 0, 4, value, &length, reply)) return rc;
-  return reply[0] == sdo::kAbort ? HALVEX_ERR_COBID_ABORT : HALVEX_OK;
+  if (const int32_t rc =
+          sdo::download(board, node, object, canopen::kSubCount, 4, value.data(), &length, reply)) {
+    return rc;
+  }
+  return canopen::sdo::isAbort(reply[0]) ? HALVEX_ERR_COBID_ABORT : HALVEX_OK;
 }
 
 int32_t readBack(uint32_t board, uint8_t node, uint16_t object) {
   ReplyBuffer reply;
   uint16_t length = 0;
-  return sdo::upload(board, node, object, 0, &length, reply);
+  return sdo::upload(board, node, object, canopen::kSubCount, &length, reply);
 }
 
 // One I/O transfer's outcome: 0 with the slave's response in `reply`, the
 // transfer's result, or 127 when the slave aborted.
 int32_t ioResult(int32_t rc, const uint8_t *reply) {
   if (rc != HALVEX_OK) return rc;
-  return reply[0] == sdo::kAbort ? HALVEX_ERR_IO : HALVEX_OK;
+  return canopen::sdo::isAbort(reply[0]) ? HALVEX_ERR_IO : HALVEX_OK;
 }
 
 }  // namespace
@@ -50,8 +47,9 @@ int32_t HALVEX_SendSYNC(uint32_t board, uint16_t cobId, uint32_t period) {
   rules.pollLimit = kPolls50k;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdSendSync).u16(cobId).u32(period), rules,
-                                         reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::SendSyncRequest{.cobId = cobId, .period = period}),
+                          rules, reply, &length)) {
     return rc;
   }
   return reply[0];
@@ -64,38 +62,43 @@ int32_t HALVEX_GetSYNCingID(uint32_t board, uint8_t *count, uint16_t *cobIds, ui
   rules.pollLimit = kPolls50k;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, Frame(kCmdSyncList), rules, reply, &length)) {
+  if (const int32_t rc =
+          exchangeCommand(board, Frame(commands::SyncListRequest{}), rules, reply, &length)) {
     return rc;
   }
-  // Layout: S, then S COB-IDs, then S periods, packed.
-  const uint32_t entries = reply[0];
-  if (entries > HALVEX_MAX_SYNC_ENTRIES || length < 1 + 6 * entries) return HALVEX_ERR_BAD_REPLY;
-  *count = uint8_t(entries);
-  for (uint32_t i = 0; i < entries; ++i)
-    cobIds[i] = le16(reply + 1 + 2 * i);
-  for (uint32_t i = 0; i < entries; ++i)
-    periods[i] = le32(reply + 1 + 2 * entries + 4 * i);
+  const std::optional<commands::SyncListReply> list = commands::decodeSyncList(reply, length);
+  if (!list || list->count > HALVEX_MAX_SYNC_ENTRIES) return HALVEX_ERR_BAD_REPLY;
+  *count = list->count;
+  for (uint32_t i = 0; i < list->count; ++i)
+    cobIds[i] = list->cobId(i);
+  for (uint32_t i = 0; i < list->count; ++i)
+    periods[i] = list->period(i);
   return HALVEX_OK;
 }
 
 int32_t HALVEX_ChangeSYNCID(uint32_t board, uint8_t node, uint32_t cobId) {
-  if (const int32_t rc = writeCobIdObject(board, node, kSyncCobIdObject, cobId, 0x00)) return rc;
-  return readBack(board, node, kSyncCobIdObject);
+  if (const int32_t rc = writeCobIdObject(board, node, canopen::kSyncCobId, cobId, false)) {
+    return rc;
+  }
+  return readBack(board, node, canopen::kSyncCobId);
 }
 
 int32_t HALVEX_ChangeEMCYID(uint32_t board, uint8_t node, uint32_t cobId) {
   // The EMCY object is made invalid while its COB-ID changes.
-  if (const int32_t rc = writeCobIdObject(board, node, kEmcyCobIdObject, cobId, 0x80)) return rc;
-  if (const int32_t rc = writeCobIdObject(board, node, kEmcyCobIdObject, cobId, 0x00)) return rc;
-  return readBack(board, node, kEmcyCobIdObject);
+  if (const int32_t rc = writeCobIdObject(board, node, canopen::kEmcyCobId, cobId, true)) return rc;
+  if (const int32_t rc = writeCobIdObject(board, node, canopen::kEmcyCobId, cobId, false)) {
+    return rc;
+  }
+  return readBack(board, node, canopen::kEmcyCobId);
 }
 
 int32_t HALVEX_WriteDO(uint32_t board, uint8_t node, uint8_t channel, uint8_t value) {
   if (channel == 0) return HALVEX_ERR_IO;
   ReplyBuffer reply;
   uint16_t length = 0;
-  return ioResult(sdo::download(board, node, kDigitalOutputs, channel, 1, &value, &length, reply),
-                  reply);
+  return ioResult(
+      sdo::download(board, node, canopen::kDigitalOutputs8, channel, 1, &value, &length, reply),
+      reply);
 }
 
 int32_t HALVEX_WriteAO(uint32_t board, uint8_t node, uint8_t channel, uint16_t value) {
@@ -103,16 +106,17 @@ int32_t HALVEX_WriteAO(uint32_t board, uint8_t node, uint8_t channel, uint16_t v
   const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
   ReplyBuffer reply;
   uint16_t length = 0;
-  return ioResult(sdo::download(board, node, kAnalogueOutputs, channel, 2, bytes, &length, reply),
-                  reply);
+  return ioResult(
+      sdo::download(board, node, canopen::kAnalogueOutputs16, channel, 2, bytes, &length, reply),
+      reply);
 }
 
 int32_t HALVEX_ReadDI(uint32_t board, uint8_t node, uint8_t channel, uint8_t *value) {
   if (channel == 0) return HALVEX_ERR_IO;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc =
-          ioResult(sdo::upload(board, node, kDigitalInputs, channel, &length, reply), reply)) {
+  if (const int32_t rc = ioResult(
+          sdo::upload(board, node, canopen::kDigitalInputs8, channel, &length, reply), reply)) {
     return rc;
   }
   // The value is byte 4 of an expedited response; a shorter reply has none.
@@ -125,8 +129,8 @@ int32_t HALVEX_ReadAI(uint32_t board, uint8_t node, uint8_t channel, uint16_t *v
   if (channel == 0) return HALVEX_ERR_IO;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc =
-          ioResult(sdo::upload(board, node, kAnalogueInputs, channel, &length, reply), reply)) {
+  if (const int32_t rc = ioResult(
+          sdo::upload(board, node, canopen::kAnalogueInputs16, channel, &length, reply), reply)) {
     return rc;
   }
   if (length < 6) return HALVEX_ERR_BAD_REPLY;

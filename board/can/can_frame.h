@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "core/clock.h"
+
 namespace hvx::can {
 
-// Time on a board's CAN side, in microseconds since the board's clock started.
-// Protocol code never reads a clock: it is handed the current time.
-using Micros = std::int64_t;
-inline constexpr Micros kNever = INT64_MAX;
+using core::kNever;
+using core::Micros;
 
 struct CanFrame {
   std::uint32_t id = 0;  // 11-bit (standard) or 29-bit (extended) identifier

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "can_frame.h"
+#include "core/clock.h"
 
 namespace hvx::can {
 
@@ -32,10 +33,8 @@ class CanLink {
   virtual BusState state() const = 0;
 };
 
-class CanStation {
+class CanStation : public core::Scheduled {
  public:
-  virtual ~CanStation() = default;
-
   // Called once when the station joins a bus, before any other call; the link
   // stays valid until the station is detached.
   virtual void attach(CanLink *link) { link_ = link; }
@@ -48,7 +47,7 @@ class CanStation {
   // Does the work that is due at `now` (timers, cyclic transmissions) and
   // returns the time at which it wants to be called next, or kNever.
   // May be called earlier than asked; must then do nothing that is not due.
-  virtual Micros process(Micros now) = 0;
+  Micros process(Micros now) override = 0;
 
  protected:
   // Transmits through the link; false when detached or refused.

@@ -119,11 +119,11 @@ void EventLoop::cancel(TimerId id) {
   if (it != timers_.end()) timers_.erase(it);
 }
 
-void EventLoop::addStation(can::CanStation *station) {
+void EventLoop::addStation(Scheduled *station) {
   stations_.push_back({station, 0});
 }
 
-void EventLoop::removeStation(can::CanStation *station) {
+void EventLoop::removeStation(Scheduled *station) {
   std::erase_if(stations_, [station](const StationEntry &e) { return e.station == station; });
 }
 
@@ -150,7 +150,7 @@ Micros EventLoop::processStations() {
   Micros t = now();
   // A station may add or remove stations while it runs: walk by index.
   for (std::size_t i = 0; i < stations_.size(); ++i) {
-    can::CanStation *station = stations_[i].station;
+    Scheduled *station = stations_[i].station;
     Micros due = station->process(t);
     if (i < stations_.size() && stations_[i].station == station) stations_[i].due = due;
     next = std::min(next, due);

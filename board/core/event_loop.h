@@ -23,13 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "can/can_frame.h"
-#include "can/can_station.h"
+#include "core/clock.h"
 
 namespace hvx::core {
-
-using can::kNever;
-using can::Micros;
 
 // What other parts get to reach the loop: a way to run work on it and its clock.
 using PostFunction = std::function<void(std::function<void()>)>;
@@ -68,8 +64,8 @@ class EventLoop {
   // Loop thread: a station whose process() the loop calls when it asks to be
   // called, and again after every task, so frames and commands it received
   // are acted on at once. The station must be removed before it is destroyed.
-  void addStation(can::CanStation *station);
-  void removeStation(can::CanStation *station);
+  void addStation(Scheduled *station);
+  void removeStation(Scheduled *station);
 
   // Any thread: runs `task` on the loop and waits until it has run. Not from
   // the loop thread itself. Runs it directly when the loop is not running.
@@ -92,7 +88,7 @@ class EventLoop {
     std::function<void()> task;
   };
   struct StationEntry {
-    can::CanStation *station;
+    Scheduled *station;
     Micros due;
   };
 

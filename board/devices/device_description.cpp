@@ -4,6 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "canopen/cob_ids.h"
+#include "canopen/data_types.h"
+#include "canopen/objects.h"
 #include "devices/device_objects.h"
 #include "devices/object_dictionary.h"
 #include "devices/pdo_objects.h"
@@ -12,12 +15,15 @@ namespace hvx::devices {
 
 namespace {
 
-// CANopen data type codes the simulated objects use.
-constexpr unsigned kUnsigned8 = 0x0005;
-constexpr unsigned kUnsigned16 = 0x0006;
-constexpr unsigned kUnsigned32 = 0x0007;
-constexpr unsigned kInteger16 = 0x0003;
-constexpr unsigned kVisibleString = 0x0009;
+// The data types the simulated objects use.
+using canopen::kInteger16;
+using canopen::kUnsigned16;
+using canopen::kUnsigned32;
+using canopen::kUnsigned8;
+using canopen::kVisibleString;
+
+// The PDO number within a block of PDO parameters (0x1400, 0x1600, ...).
+constexpr unsigned kPdoNumberMask = canopen::kMaxPdosPerDirection - 1u;
 
 std::string hex(unsigned width, std::uint32_t value) {
   char text[16];
@@ -31,35 +37,35 @@ std::string pdoName(const char *direction, unsigned slot, const char *what) {
 
 std::string objectName(std::uint16_t index) {
   static const std::map<std::uint16_t, const char *> kNames = {
-      {kDeviceType, "Device type"},
-      {kErrorRegister, "Error register"},
-      {kSyncCobId, "COB-ID SYNC"},
-      {kDeviceName, "Manufacturer device name"},
-      {kHardwareVersion, "Manufacturer hardware version"},
-      {kSoftwareVersion, "Manufacturer software version"},
-      {kGuardTime, "Guard time"},
-      {kLifeTimeFactor, "Life time factor"},
-      {kEmcyCobId, "COB-ID EMCY"},
-      {kHeartbeatTime, "Producer heartbeat time"},
-      {kIdentity, "Identity object"},
+      {canopen::kDeviceType, "Device type"},
+      {canopen::kErrorRegister, "Error register"},
+      {canopen::kSyncCobId, "COB-ID SYNC"},
+      {canopen::kDeviceName, "Manufacturer device name"},
+      {canopen::kHardwareVersion, "Manufacturer hardware version"},
+      {canopen::kSoftwareVersion, "Manufacturer software version"},
+      {canopen::kGuardTime, "Guard time"},
+      {canopen::kLifeTimeFactor, "Life time factor"},
+      {canopen::kEmcyCobId, "COB-ID EMCY"},
+      {canopen::kProducerHeartbeatTime, "Producer heartbeat time"},
+      {canopen::kIdentity, "Identity object"},
       {kRaiseEmergency, "Raise emergency"},
       {kUserText, "User text"},
-      {kDigitalInputs, "Read input 8-bit"},
-      {kDigitalOutputs, "Write output 8-bit"},
-      {kAnalogInputs, "Read analog input 16-bit"},
-      {kAnalogOutputs, "Write analog output 16-bit"},
+      {canopen::kDigitalInputs8, "Read input 8-bit"},
+      {canopen::kDigitalOutputs8, "Write output 8-bit"},
+      {canopen::kAnalogueInputs16, "Read analog input 16-bit"},
+      {canopen::kAnalogueOutputs16, "Write analog output 16-bit"},
   };
   if (auto it = kNames.find(index); it != kNames.end()) return it->second;
-  const unsigned slot = index & 0x1FF;
+  const unsigned slot = index & kPdoNumberMask;
   if (slot < kPdoSlots) {
-    switch (index & ~0x1FFu) {
-      case kRpdoCommunication:
+    switch (index & ~kPdoNumberMask) {
+      case canopen::kRpdoCommunication:
         return pdoName("RPDO", slot, "communication parameter");
-      case kRpdoMapping:
+      case canopen::kRpdoMapping:
         return pdoName("RPDO", slot, "mapping parameter");
-      case kTpdoCommunication:
+      case canopen::kTpdoCommunication:
         return pdoName("TPDO", slot, "communication parameter");
-      case kTpdoMapping:
+      case canopen::kTpdoMapping:
         return pdoName("TPDO", slot, "mapping parameter");
       default:
         break;
@@ -72,46 +78,47 @@ std::string subName(std::uint16_t index, std::uint8_t sub) {
   if (sub == 0) return "Highest sub-index supported";
   const std::string n = std::to_string(sub);
   switch (index) {
-    case kIdentity: {
+    case canopen::kIdentity: {
       static const char *kIdentityNames[] = {"Vendor-ID", "Product code", "Revision number",
                                              "Serial number"};
       if (sub <= 4) return kIdentityNames[sub - 1];
       break;
     }
-    case kDigitalInputs:
+    case canopen::kDigitalInputs8:
       return "Input group " + n;
-    case kDigitalOutputs:
+    case canopen::kDigitalOutputs8:
       return "Output group " + n;
-    case kAnalogInputs:
+    case canopen::kAnalogueInputs16:
       return "Analog input " + n;
-    case kAnalogOutputs:
+    case canopen::kAnalogueOutputs16:
       return "Analog output " + n;
     default:
       break;
   }
-  const unsigned base = index & ~0x1FFu;
-  if (base == kRpdoCommunication || base == kTpdoCommunication) {
-    const bool transmit = base == kTpdoCommunication;
+  const unsigned base = index & ~kPdoNumberMask;
+  if (base == canopen::kRpdoCommunication || base == canopen::kTpdoCommunication) {
+    const bool transmit = base == canopen::kTpdoCommunication;
     switch (sub) {
-      case kPdoCobId:
+      case canopen::kPdoCobIdSub:
         return transmit ? "COB-ID used by TPDO" : "COB-ID used by RPDO";
-      case kPdoTransmissionType:
+      case canopen::kPdoTransmissionTypeSub:
         return "Transmission type";
-      case kPdoInhibitTime:
+      case canopen::kPdoInhibitTimeSub:
         return "Inhibit time";
-      case kPdoEventTimer:
+      case canopen::kPdoEventTimerSub:
         return "Event timer";
       default:
         break;
     }
   }
-  if (base == kRpdoMapping || base == kTpdoMapping) return "Mapped object " + n;
+  if (base == canopen::kRpdoMapping || base == canopen::kTpdoMapping) return "Mapped object " + n;
   return "Sub-index " + n;
 }
 
 unsigned dataTypeOf(std::uint16_t index, std::uint8_t sub, const OdEntry &e) {
   // The analogue values are signed (CiA 401).
-  if ((index == kAnalogInputs || index == kAnalogOutputs) && sub != 0) return kInteger16;
+  if ((index == canopen::kAnalogueInputs16 || index == canopen::kAnalogueOutputs16) && sub != 0)
+    return kInteger16;
   switch (e.size) {
     case 0:
       return kVisibleString;
@@ -157,7 +164,8 @@ std::string deviceDescription(const SlaveConfig &config, const std::string &file
   // A value that moves with the node id is the same expression in both.
   const ObjectDictionary od = dictionaryOf(config);
   SlaveConfig moved = config;
-  moved.nodeId = static_cast<std::uint8_t>(config.nodeId == 127 ? 126 : config.nodeId + 1);
+  moved.nodeId = static_cast<std::uint8_t>(
+      config.nodeId == canopen::kMaxNodeId ? canopen::kMaxNodeId - 1 : config.nodeId + 1);
   const ObjectDictionary other = dictionaryOf(moved);
   const std::uint32_t step = static_cast<std::uint32_t>(moved.nodeId - config.nodeId);
 
@@ -189,10 +197,10 @@ std::string deviceDescription(const SlaveConfig &config, const std::string &file
   line("CreatedBy", "hvx_simnet");
   t += "\n[DeviceInfo]\n";
   line("VendorName", "HVX");
-  line("VendorNumber", hex(8, od.get(kIdentity, 1)));
+  line("VendorNumber", hex(8, od.get(canopen::kIdentity, canopen::kIdentityVendorId)));
   line("ProductName", config.name);
-  line("ProductNumber", hex(8, od.get(kIdentity, 2)));
-  line("RevisionNumber", hex(8, od.get(kIdentity, 3)));
+  line("ProductNumber", hex(8, od.get(canopen::kIdentity, canopen::kIdentityProductCode)));
+  line("RevisionNumber", hex(8, od.get(canopen::kIdentity, canopen::kIdentityRevision)));
   for (const char *rate : {"BaudRate_125", "BaudRate_250", "BaudRate_500", "BaudRate_1000"})
     line(rate, "1");
   line("SimpleBootUpMaster", "0");
@@ -209,8 +217,10 @@ std::string deviceDescription(const SlaveConfig &config, const std::string &file
   // 0x2000-0x5FFF, and the others.
   std::vector<std::uint16_t> lists[3];
   for (const auto &[index, entries] : objects) {
-    const bool mandatory = index == kDeviceType || index == kErrorRegister || index == kIdentity;
-    const bool manufacturer = index >= 0x2000 && index <= 0x5FFF;
+    const bool mandatory = index == canopen::kDeviceType || index == canopen::kErrorRegister ||
+                           index == canopen::kIdentity;
+    const bool manufacturer =
+        index >= canopen::kManufacturerAreaFirst && index <= canopen::kManufacturerAreaLast;
     lists[mandatory ? 0 : manufacturer ? 2 : 1].push_back(index);
   }
   const char *listNames[3] = {"MandatoryObjects", "OptionalObjects", "ManufacturerObjects"};
@@ -232,18 +242,19 @@ std::string deviceDescription(const SlaveConfig &config, const std::string &file
     t += "\n[" + section + "]\n";
     line("ParameterName", objectName(index));
     if (entries.size() == 1 && entries.front().sub == 0) {
-      line("ObjectType", "0x7");
+      line("ObjectType", hex(1, canopen::kObjectVar));
       entryKeys(entries.front());
       continue;
     }
-    line("ObjectType", index >= 0x6000 ? "0x8" : "0x9");
+    line("ObjectType", hex(1, index >= canopen::kProfileAreaFirst ? canopen::kObjectArray
+                                                                  : canopen::kObjectRecord));
     line("SubNumber", std::to_string(entries.size()));
     for (const Described &d : entries) {
       char sub[8];
       std::snprintf(sub, sizeof sub, "%X", d.sub);
       t += "\n[" + section + "sub" + sub + "]\n";
       line("ParameterName", subName(index, d.sub));
-      line("ObjectType", "0x7");
+      line("ObjectType", hex(1, canopen::kObjectVar));
       entryKeys(d);
     }
   }

@@ -1,7 +1,8 @@
 #include "devices/device_objects.h"
 
-#include "devices/cob_ids.h"
-#include "devices/sdo_abort_codes.h"
+#include "canopen/abort_codes.h"
+#include "canopen/cob_ids.h"
+#include "canopen/objects.h"
 
 namespace hvx::devices {
 
@@ -24,11 +25,11 @@ namespace {
 
 std::uint32_t deviceTypeOf(const IoLayout &io) {
   // CiA 401 profile number with the I/O functionality bits in the additional information.
-  std::uint32_t type = 0x0191;
-  if (io.digitalInputs) type |= 0x00010000;
-  if (io.digitalOutputs) type |= 0x00020000;
-  if (io.analogInputs) type |= 0x00040000;
-  if (io.analogOutputs) type |= 0x00080000;
+  std::uint32_t type = canopen::kProfileGenericIo;
+  if (io.digitalInputs) type |= canopen::kDeviceTypeDigitalInputs;
+  if (io.digitalOutputs) type |= canopen::kDeviceTypeDigitalOutputs;
+  if (io.analogInputs) type |= canopen::kDeviceTypeAnalogueInputs;
+  if (io.analogOutputs) type |= canopen::kDeviceTypeAnalogueOutputs;
   return type;
 }
 
@@ -57,8 +58,11 @@ std::uint32_t productCodeOf(DeviceKind kind, const IoLayout &io) {
 // identifier in use is refused on a restricted CAN-ID; for EMCY bit 31 says
 // "not in use", for SYNC the identifier is always in use.
 std::uint32_t checkCobId(std::uint32_t value, bool inUse) {
-  if (value & (kCobIdExtended | 0x40000000u | 0x1FFFF800u)) return sdo_abort::kValueRange;
-  if (inUse && isRestrictedCanId(value & kCobIdMask)) return sdo_abort::kValueRange;
+  if (value & (canopen::kCobIdExtended | canopen::kCobIdSyncProducer |
+               (canopen::kCobId29BitMask & ~canopen::kCobIdMask)))
+    return canopen::sdo_abort::kValueRange;
+  if (inUse && canopen::isRestrictedCanId(value & canopen::kCobIdMask))
+    return canopen::sdo_abort::kValueRange;
   return 0;
 }
 
@@ -77,43 +81,49 @@ void defineCommunicationObjects(ObjectDictionary &od, const SlaveConfig &config)
   const IoLayout io = ioLayoutOf(config);
   const std::uint8_t id = config.nodeId;
 
-  od.define(kDeviceType, 0, Access::kReadOnly, 4, deviceTypeOf(io));
-  od.define(kErrorRegister, 0, Access::kReadOnly, 1, 0);
-  od.define(kSyncCobId, 0, Access::kReadWrite, 4, kDefaultSyncCobId);
-  od.setCheck(kSyncCobId, [](std::uint8_t, std::uint32_t v) { return checkCobId(v, true); });
-  od.defineString(kDeviceName, 0, Access::kReadOnly, config.name);
-  od.defineString(kHardwareVersion, 0, Access::kReadOnly, "HW 1.0");
-  od.defineString(kSoftwareVersion, 0, Access::kReadOnly, "SW 1.0");
-  od.define(kGuardTime, 0, Access::kReadWrite, 2, 0);
-  od.define(kLifeTimeFactor, 0, Access::kReadWrite, 1, 0);
+  od.define(canopen::kDeviceType, 0, Access::kReadOnly, 4, deviceTypeOf(io));
+  od.define(canopen::kErrorRegister, 0, Access::kReadOnly, 1, 0);
+  od.define(canopen::kSyncCobId, 0, Access::kReadWrite, 4, canopen::kDefaultSyncCobId);
+  od.setCheck(canopen::kSyncCobId,
+              [](std::uint8_t, std::uint32_t v) { return checkCobId(v, true); });
+  od.defineString(canopen::kDeviceName, 0, Access::kReadOnly, config.name);
+  od.defineString(canopen::kHardwareVersion, 0, Access::kReadOnly, "HW 1.0");
+  od.defineString(canopen::kSoftwareVersion, 0, Access::kReadOnly, "SW 1.0");
+  od.define(canopen::kGuardTime, 0, Access::kReadWrite, 2, 0);
+  od.define(canopen::kLifeTimeFactor, 0, Access::kReadWrite, 1, 0);
 
-  od.define(kEmcyCobId, 0, Access::kReadWrite, 4, kEmcyBase + id);
-  od.setCheck(kEmcyCobId, [&od](std::uint8_t, std::uint32_t v) -> std::uint32_t {
-    if (std::uint32_t code = checkCobId(v, !(v & kCobIdInvalid))) return code;
+  od.define(canopen::kEmcyCobId, 0, Access::kReadWrite, 4, canopen::kEmcyBase + id);
+  od.setCheck(canopen::kEmcyCobId, [&od](std::uint8_t, std::uint32_t v) -> std::uint32_t {
+    if (std::uint32_t code = checkCobId(v, !(v & canopen::kCobIdInvalid))) return code;
     // The identifier of a valid EMCY only changes through the invalid state.
-    const std::uint32_t old = od.get(kEmcyCobId, 0);
-    const bool bothValid = !(old & kCobIdInvalid) && !(v & kCobIdInvalid);
-    if (bothValid && v != old) return sdo_abort::kValueRange;
+    const std::uint32_t old = od.get(canopen::kEmcyCobId, 0);
+    const bool bothValid = !(old & canopen::kCobIdInvalid) && !(v & canopen::kCobIdInvalid);
+    if (bothValid && v != old) return canopen::sdo_abort::kValueRange;
     return 0;
   });
 
-  od.define(kHeartbeatTime, 0, Access::kReadWrite, 2, 0);
+  od.define(canopen::kProducerHeartbeatTime, 0, Access::kReadWrite, 2, 0);
 
-  od.define(kIdentity, 0, Access::kReadOnly, 1, 4);
-  od.define(kIdentity, 1, Access::kReadOnly, 4, kVendorId);
-  od.define(kIdentity, 2, Access::kReadOnly, 4, productCodeOf(config.kind, ioLayoutOf(config)));
-  od.define(kIdentity, 3, Access::kReadOnly, 4, 0x00010000);
-  od.define(kIdentity, 4, Access::kReadOnly, 4, 0x48560000u | id);
+  od.define(canopen::kIdentity, canopen::kSubCount, Access::kReadOnly, 1, canopen::kIdentitySerial);
+  od.define(canopen::kIdentity, canopen::kIdentityVendorId, Access::kReadOnly, 4, kVendorId);
+  od.define(canopen::kIdentity, canopen::kIdentityProductCode, Access::kReadOnly, 4,
+            productCodeOf(config.kind, ioLayoutOf(config)));
+  od.define(canopen::kIdentity, canopen::kIdentityRevision, Access::kReadOnly, 4, 0x00010000);
+  od.define(canopen::kIdentity, canopen::kIdentitySerial, Access::kReadOnly, 4, 0x48560000u | id);
 }
 
 void defineApplicationObjects(ObjectDictionary &od, const SlaveConfig &config) {
   const IoLayout io = ioLayoutOf(config);
   od.define(kRaiseEmergency, 0, Access::kWriteOnly, 2, 0);
   od.defineString(kUserText, 0, Access::kReadWrite, "");
-  defineArray(od, kDigitalInputs, io.digitalInputs, Access::kReadOnly, 1, Mappable::kTransmit);
-  defineArray(od, kDigitalOutputs, io.digitalOutputs, Access::kReadWrite, 1, Mappable::kReceive);
-  defineArray(od, kAnalogInputs, io.analogInputs, Access::kReadOnly, 2, Mappable::kTransmit);
-  defineArray(od, kAnalogOutputs, io.analogOutputs, Access::kReadWrite, 2, Mappable::kReceive);
+  defineArray(od, canopen::kDigitalInputs8, io.digitalInputs, Access::kReadOnly, 1,
+              Mappable::kTransmit);
+  defineArray(od, canopen::kDigitalOutputs8, io.digitalOutputs, Access::kReadWrite, 1,
+              Mappable::kReceive);
+  defineArray(od, canopen::kAnalogueInputs16, io.analogInputs, Access::kReadOnly, 2,
+              Mappable::kTransmit);
+  defineArray(od, canopen::kAnalogueOutputs16, io.analogOutputs, Access::kReadWrite, 2,
+              Mappable::kReceive);
 }
 
 }  // namespace hvx::devices

@@ -4,32 +4,36 @@
 
 #include <cstdint>
 
+#include "canopen/objects.h"
 #include "devices/object_dictionary.h"
 #include "devices/slave_config.h"
 
 namespace hvx::devices {
 
-inline constexpr std::uint16_t kDeviceType = 0x1000;
-inline constexpr std::uint16_t kErrorRegister = 0x1001;
-inline constexpr std::uint16_t kSyncCobId = 0x1005;
-inline constexpr std::uint16_t kDeviceName = 0x1008;
-inline constexpr std::uint16_t kHardwareVersion = 0x1009;
-inline constexpr std::uint16_t kSoftwareVersion = 0x100A;
-inline constexpr std::uint16_t kGuardTime = 0x100C;
-inline constexpr std::uint16_t kLifeTimeFactor = 0x100D;
-inline constexpr std::uint16_t kEmcyCobId = 0x1014;
-inline constexpr std::uint16_t kHeartbeatTime = 0x1017;
-inline constexpr std::uint16_t kIdentity = 0x1018;
+// The devices' former names of the shared vocabulary; they remain for the
+// device files not yet moved to the canopen:: names.
+using canopen::kDeviceName;
+using canopen::kDeviceType;
+using canopen::kEmcyCobId;
+using canopen::kErrorRegister;
+using canopen::kGuardTime;
+using canopen::kHardwareVersion;
+using canopen::kIdentity;
+using canopen::kLifeTimeFactor;
+using canopen::kSoftwareVersion;
+using canopen::kSyncCobId;
+inline constexpr auto kHeartbeatTime = canopen::kProducerHeartbeatTime;
+inline constexpr auto kDigitalInputs = canopen::kDigitalInputs8;
+inline constexpr auto kDigitalOutputs = canopen::kDigitalOutputs8;
+inline constexpr auto kAnalogInputs = canopen::kAnalogueInputs16;
+inline constexpr auto kAnalogOutputs = canopen::kAnalogueOutputs16;
+
 // Manufacturer object, write-only: writing an error code produces that EMCY
 // (0x0000: error reset). Lets a master provoke an EMCY without test hooks.
-inline constexpr std::uint16_t kRaiseEmergency = 0x2000;
+inline constexpr std::uint16_t kRaiseEmergency = canopen::kManufacturerAreaFirst;
 // Manufacturer object, read-write text of up to 255 bytes, empty after reset:
 // a place for segmented downloads.
-inline constexpr std::uint16_t kUserText = 0x2001;
-inline constexpr std::uint16_t kDigitalInputs = 0x6000;
-inline constexpr std::uint16_t kDigitalOutputs = 0x6200;
-inline constexpr std::uint16_t kAnalogInputs = 0x6401;
-inline constexpr std::uint16_t kAnalogOutputs = 0x6411;
+inline constexpr std::uint16_t kUserText = canopen::kManufacturerAreaFirst + 1;
 
 // The I/O a device really has: the counts of its configuration, limited to
 // what its kind provides.

@@ -1,27 +1,30 @@
 #include "devices/emcy.h"
 
-#include "devices/device_objects.h"
+#include "canopen/cob_ids.h"
+#include "canopen/emcy.h"
+#include "canopen/objects.h"
 
 namespace hvx::devices {
 
 std::uint8_t errorRegisterFor(std::uint16_t errorCode) {
-  if (errorCode == kEmcyErrorReset) return 0;
-  std::uint8_t reg = 0x01;  // generic error
-  switch (errorCode >> 12) {
-    case 0x2:
-      reg |= 0x02;  // current
+  namespace emcy = canopen::emcy;
+  if (errorCode == emcy::kErrorReset) return 0;
+  std::uint8_t reg = emcy::kRegisterGeneric;
+  switch (emcy::errorClass(errorCode)) {
+    case emcy::kClassCurrent:
+      reg |= emcy::kRegisterCurrent;
       break;
-    case 0x3:
-      reg |= 0x04;  // voltage
+    case emcy::kClassVoltage:
+      reg |= emcy::kRegisterVoltage;
       break;
-    case 0x4:
-      reg |= 0x08;  // temperature
+    case emcy::kClassTemperature:
+      reg |= emcy::kRegisterTemperature;
       break;
-    case 0x8:
-      reg |= 0x10;  // communication
+    case emcy::kClassCommunication:
+      reg |= emcy::kRegisterCommunication;
       break;
-    case 0xF:
-      reg |= 0x80;  // manufacturer specific
+    case emcy::kClassDeviceSpecific:
+      reg |= emcy::kRegisterManufacturer;
       break;
     default:
       break;
@@ -34,11 +37,11 @@ EmcyProducer::EmcyProducer(ObjectDictionary &od, FrameSender send)
 
 void EmcyProducer::send(std::uint16_t errorCode, std::uint8_t errorRegister,
                         const std::array<std::uint8_t, 5> &manufacturer) {
-  od_.set(kErrorRegister, 0, errorRegister);
-  const std::uint32_t cobId = od_.get(kEmcyCobId, 0);
-  if (cobId & kCobIdInvalid) return;
+  od_.set(canopen::kErrorRegister, 0, errorRegister);
+  const std::uint32_t cobId = od_.get(canopen::kEmcyCobId, 0);
+  if (cobId & canopen::kCobIdInvalid) return;
   can::CanFrame f;
-  f.id = cobId & kCobIdMask;
+  f.id = cobId & canopen::kCobIdMask;
   f.dlc = 8;
   f.data = {static_cast<std::uint8_t>(errorCode),
             static_cast<std::uint8_t>(errorCode >> 8),
@@ -61,7 +64,8 @@ can::Micros EmcyProducer::process(can::Micros now, bool allowed) {
   if (now < next_) return next_;
   if (allowed) {
     ++count_;
-    const std::uint16_t code = (count_ % 2 == 1) ? kEmcyDeviceSpecific : kEmcyErrorReset;
+    const std::uint16_t code =
+        (count_ % 2 == 1) ? canopen::emcy::kDeviceSpecific : canopen::emcy::kErrorReset;
     send(code, errorRegisterFor(code),
          {static_cast<std::uint8_t>(count_), static_cast<std::uint8_t>(count_ >> 8),
           static_cast<std::uint8_t>(count_ >> 16), static_cast<std::uint8_t>(count_ >> 24), 0});

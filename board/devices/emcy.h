@@ -8,15 +8,18 @@
 #include <cstdint>
 
 #include "can/can_frame.h"
+#include "canopen/emcy.h"
 #include "devices/cob_ids.h"
 #include "devices/object_dictionary.h"
 
 namespace hvx::devices {
 
-inline constexpr std::uint16_t kEmcyErrorReset = 0x0000;
-inline constexpr std::uint16_t kEmcyLifeGuard = 0x8130;
-inline constexpr std::uint16_t kEmcyPdoLength = 0x8210;       // PDO shorter than its mapping
-inline constexpr std::uint16_t kEmcyDeviceSpecific = 0xFF00;  // the periodic error
+// The devices' former names of canopen::emcy codes; they remain for the device
+// files not yet moved to those names.
+inline constexpr auto kEmcyErrorReset = canopen::emcy::kErrorReset;
+inline constexpr auto kEmcyLifeGuard = canopen::emcy::kLifeGuard;
+inline constexpr auto kEmcyPdoLength = canopen::emcy::kPdoLength;
+inline constexpr auto kEmcyDeviceSpecific = canopen::emcy::kDeviceSpecific;
 
 // Error register bits that belong to an error code's class (generic bit included).
 std::uint8_t errorRegisterFor(std::uint16_t errorCode);

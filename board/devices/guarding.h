@@ -9,8 +9,8 @@
 
 #include "can/can_frame.h"
 #include "devices/cob_ids.h"
+#include "devices/nmt_state.h"
 #include "devices/object_dictionary.h"
-#include "devices/simulated_slave.h"
 
 namespace hvx::devices {
 

@@ -1,5 +1,6 @@
 #include "devices/input_pattern.h"
 
+#include "canopen/objects.h"
 #include "devices/device_objects.h"
 
 namespace hvx::devices {
@@ -26,11 +27,12 @@ bool InputPattern::process(can::Micros now, can::Micros &next) {
   if (step == step_) return false;
   step_ = step;
   for (unsigned g = 1; g <= groups_; ++g) {
-    od_.set(kDigitalInputs, static_cast<std::uint8_t>(g),
+    od_.set(canopen::kDigitalInputs8, static_cast<std::uint8_t>(g),
             walkingBit(static_cast<std::uint8_t>(g), step));
   }
   for (unsigned c = 1; c <= channels_; ++c) {
-    od_.set(kAnalogInputs, static_cast<std::uint8_t>(c), ramp(static_cast<std::uint8_t>(c), step));
+    od_.set(canopen::kAnalogueInputs16, static_cast<std::uint8_t>(c),
+            ramp(static_cast<std::uint8_t>(c), step));
   }
   return true;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "can/can_frame.h"
-#include "devices/simulated_slave.h"
+#include "devices/nmt_state.h"
 
 namespace hvx::devices {
 

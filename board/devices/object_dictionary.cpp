@@ -1,6 +1,6 @@
 #include "devices/object_dictionary.h"
 
-#include "devices/sdo_abort_codes.h"
+#include "canopen/abort_codes.h"
 
 namespace hvx::devices {
 
@@ -69,8 +69,9 @@ OdEntry *ObjectDictionary::find(std::uint16_t index, std::uint8_t subIndex) {
 std::uint32_t ObjectDictionary::read(std::uint16_t index, std::uint8_t subIndex,
                                      std::vector<std::uint8_t> &value) const {
   const OdEntry *e = entry(index, subIndex);
-  if (e == nullptr) return hasObject(index) ? sdo_abort::kNoSubIndex : sdo_abort::kNoObject;
-  if (e->access == Access::kWriteOnly) return sdo_abort::kWriteOnly;
+  if (e == nullptr)
+    return hasObject(index) ? canopen::sdo_abort::kNoSubIndex : canopen::sdo_abort::kNoObject;
+  if (e->access == Access::kWriteOnly) return canopen::sdo_abort::kWriteOnly;
   value = e->value;
   return 0;
 }
@@ -78,12 +79,13 @@ std::uint32_t ObjectDictionary::read(std::uint16_t index, std::uint8_t subIndex,
 std::uint32_t ObjectDictionary::checkDownload(std::uint16_t index, std::uint8_t subIndex,
                                               std::optional<std::size_t> length) const {
   const OdEntry *e = entry(index, subIndex);
-  if (e == nullptr) return hasObject(index) ? sdo_abort::kNoSubIndex : sdo_abort::kNoObject;
-  if (e->access == Access::kReadOnly) return sdo_abort::kReadOnly;
+  if (e == nullptr)
+    return hasObject(index) ? canopen::sdo_abort::kNoSubIndex : canopen::sdo_abort::kNoObject;
+  if (e->access == Access::kReadOnly) return canopen::sdo_abort::kReadOnly;
   if (!length) return 0;
   const std::size_t room = e->size == 0 ? kMaxStringLength : e->size;
-  if (*length > room) return sdo_abort::kLengthTooHigh;
-  if (e->size != 0 && *length < e->size) return sdo_abort::kLengthTooLow;
+  if (*length > room) return canopen::sdo_abort::kLengthTooHigh;
+  if (e->size != 0 && *length < e->size) return canopen::sdo_abort::kLengthTooLow;
   return 0;
 }
 

@@ -2,26 +2,16 @@
 
 #include <algorithm>
 
-#include "devices/sdo_abort_codes.h"
+#include "canopen/abort_codes.h"
+#include "canopen/cob_ids.h"
+#include "canopen/objects.h"
+#include "canopen/sdo.h"
 
 namespace hvx::devices {
 
 namespace {
 
-// Client command specifiers (bits 5-7 of byte 0).
-constexpr std::uint8_t kCcsDownloadSegment = 0;
-constexpr std::uint8_t kCcsInitiateDownload = 1;
-constexpr std::uint8_t kCcsInitiateUpload = 2;
-constexpr std::uint8_t kCcsUploadSegment = 3;
-constexpr std::uint8_t kCcsAbort = 4;
-
-// Server responses.
-constexpr std::uint8_t kScsDownloadSegment = 0x20;
-constexpr std::uint8_t kScsInitiateUpload = 0x40;
-constexpr std::uint8_t kScsInitiateDownload = 0x60;
-constexpr std::uint8_t kAbort = 0x80;
-
-constexpr std::uint8_t kToggle = 0x10;
+namespace sdo = canopen::sdo;
 
 std::uint16_t indexOf(const can::CanFrame &f) {
   return static_cast<std::uint16_t>(f.data[1] | f.data[2] << 8);
@@ -57,7 +47,7 @@ void SdoServer::reset() {
 
 void SdoServer::respondRaw(const std::array<std::uint8_t, 8> &data) {
   can::CanFrame f;
-  f.id = kSdoResponseBase + nodeId_;
+  f.id = canopen::kSdoResponseBase + nodeId_;
   f.dlc = 8;
   f.data = data;
   send_(f);
@@ -72,7 +62,7 @@ void SdoServer::respond(std::uint8_t command, std::uint32_t value) {
 void SdoServer::abort(std::uint16_t index, std::uint8_t subIndex, std::uint32_t code) {
   index_ = index;
   subIndex_ = subIndex;
-  respond(kAbort, code);
+  respond(sdo::kAbort, code);
   reset();
 }
 
@@ -81,24 +71,24 @@ void SdoServer::onRequest(const can::CanFrame &frame, can::Micros now) {
   // Bytes beyond a short frame's length count as zero.
   can::CanFrame f = frame;
   std::fill(f.data.begin() + f.dlc, f.data.end(), std::uint8_t{0});
-  switch (f.data[0] >> 5) {
-    case kCcsInitiateDownload:
+  switch (sdo::specifier(f.data[0])) {
+    case sdo::kCcsInitiateDownload:
       initiateDownload(f, now);
       break;
-    case kCcsDownloadSegment:
+    case sdo::kCcsDownloadSegment:
       downloadSegment(f, now);
       break;
-    case kCcsInitiateUpload:
+    case sdo::kCcsInitiateUpload:
       initiateUpload(f, now);
       break;
-    case kCcsUploadSegment:
+    case sdo::kCcsUploadSegment:
       uploadSegment(f, now);
       break;
-    case kCcsAbort:
+    case sdo::kAbort:
       reset();  // the client gave up: no answer
       break;
     default:  // block transfers and reserved specifiers
-      abort(indexOf(f), f.data[3], sdo_abort::kUnknownCommand);
+      abort(indexOf(f), f.data[3], canopen::sdo_abort::kUnknownCommand);
       break;
   }
 }
@@ -111,21 +101,20 @@ void SdoServer::initiateDownload(const can::CanFrame &f, can::Micros now) {
     if (fault->abortCode != 0) abort(index, sub, fault->abortCode);
     return;
   }
-  const bool expedited = f.data[0] & 0x02;
-  const bool sizeIndicated = f.data[0] & 0x01;
+  const bool expedited = sdo::isExpedited(f.data[0]);
+  const bool sizeIndicated = sdo::sizeIndicated(f.data[0]);
   if (expedited) {
-    std::size_t length = 4;
-    if (sizeIndicated) {
-      length = 4 - ((f.data[0] >> 2) & 0x03);
-    } else if (const OdEntry *e = od_.entry(index, sub);
-               e != nullptr && e->size >= 1 && e->size <= 4) {
+    std::size_t length = sdo::expeditedDataSize(f.data[0]);
+    if (const OdEntry *e = od_.entry(index, sub);
+        !sizeIndicated && e != nullptr && e->size >= 1 && e->size <= sdo::kExpeditedMax) {
       length = e->size;  // size unspecified: take what the object holds
     }
-    std::vector<std::uint8_t> value(f.data.begin() + 4, f.data.begin() + 4 + length);
+    std::vector<std::uint8_t> value(f.data.begin() + sdo::kDataOffset,
+                                    f.data.begin() + sdo::kDataOffset + length);
     if (std::uint32_t code = od_.write(index, sub, value)) return abort(index, sub, code);
     index_ = index;
     subIndex_ = sub;
-    respond(kScsInitiateDownload);
+    respond(sdo::kScsInitiateDownload);
     return;
   }
   std::optional<std::size_t> size;
@@ -134,7 +123,7 @@ void SdoServer::initiateDownload(const can::CanFrame &f, can::Micros now) {
                                     static_cast<std::uint32_t>(f.data[7]) << 24);
   }
   if (std::uint32_t code = od_.checkDownload(index, sub, size)) return abort(index, sub, code);
-  if (size && *size > kMaxDownload) return abort(index, sub, sdo_abort::kOutOfMemory);
+  if (size && *size > kMaxDownload) return abort(index, sub, canopen::sdo_abort::kOutOfMemory);
   mode_ = Mode::kDownload;
   index_ = index;
   subIndex_ = sub;
@@ -142,34 +131,36 @@ void SdoServer::initiateDownload(const can::CanFrame &f, can::Micros now) {
   sizeIndicated_ = sizeIndicated;
   size_ = size.value_or(0);
   deadline_ = now + kSegmentTimeout;
-  respond(kScsInitiateDownload);
+  respond(sdo::kScsInitiateDownload);
 }
 
 void SdoServer::downloadSegment(const can::CanFrame &f, can::Micros now) {
-  if (mode_ != Mode::kDownload) return abort(index_, subIndex_, sdo_abort::kUnknownCommand);
-  if ((f.data[0] & kToggle) != toggle_) return abort(index_, subIndex_, sdo_abort::kToggleBit);
-  const std::size_t length = 7 - ((f.data[0] >> 1) & 0x07);
-  const bool last = f.data[0] & 0x01;
+  if (mode_ != Mode::kDownload)
+    return abort(index_, subIndex_, canopen::sdo_abort::kUnknownCommand);
+  if (sdo::toggleOf(f.data[0]) != toggle_)
+    return abort(index_, subIndex_, canopen::sdo_abort::kToggleBit);
+  const std::size_t length = sdo::segmentSize(f.data[0]);
+  const bool last = sdo::isLastSegment(f.data[0]);
   if (buffer_.size() + length > kMaxDownload) {
-    return abort(index_, subIndex_, sdo_abort::kOutOfMemory);
+    return abort(index_, subIndex_, canopen::sdo_abort::kOutOfMemory);
   }
   buffer_.insert(buffer_.end(), f.data.begin() + 1, f.data.begin() + 1 + length);
   if (sizeIndicated_ && buffer_.size() > size_) {
-    return abort(index_, subIndex_, sdo_abort::kLengthMismatch);
+    return abort(index_, subIndex_, canopen::sdo_abort::kLengthMismatch);
   }
   // Without an indicated size, stop as soon as the object cannot hold the data.
-  if (od_.checkDownload(index_, subIndex_, buffer_.size()) == sdo_abort::kLengthTooHigh) {
-    return abort(index_, subIndex_, sdo_abort::kLengthTooHigh);
+  if (od_.checkDownload(index_, subIndex_, buffer_.size()) == canopen::sdo_abort::kLengthTooHigh) {
+    return abort(index_, subIndex_, canopen::sdo_abort::kLengthTooHigh);
   }
-  const std::uint8_t response = kScsDownloadSegment | toggle_;
-  toggle_ ^= kToggle;
+  const std::uint8_t response = sdo::kScsDownloadSegment | toggle_;
+  toggle_ ^= sdo::kToggle;
   if (!last) {
     deadline_ = now + kSegmentTimeout;
     respondRaw({response});
     return;
   }
   if (sizeIndicated_ && buffer_.size() != size_) {
-    return abort(index_, subIndex_, sdo_abort::kLengthMismatch);
+    return abort(index_, subIndex_, canopen::sdo_abort::kLengthMismatch);
   }
   if (std::uint32_t code = od_.write(index_, subIndex_, buffer_)) {
     return abort(index_, subIndex_, code);
@@ -190,12 +181,11 @@ void SdoServer::initiateUpload(const can::CanFrame &f, can::Micros now) {
   if (std::uint32_t code = od_.read(index, sub, value)) return abort(index, sub, code);
   index_ = index;
   subIndex_ = sub;
-  if (!value.empty() && value.size() <= 4) {
-    const auto unused = static_cast<std::uint8_t>(4 - value.size());
-    std::array<std::uint8_t, 8> data{
-        static_cast<std::uint8_t>(kScsInitiateUpload | 0x03 | unused << 2),
-        static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8), sub};
-    std::copy(value.begin(), value.end(), data.begin() + 4);
+  if (!value.empty() && value.size() <= sdo::kExpeditedMax) {
+    std::array<std::uint8_t, sdo::kFrameSize> data{
+        sdo::expeditedCommand(sdo::kScsInitiateUpload, value.size()), canopen::indexLow(index),
+        canopen::indexHigh(index), sub};
+    std::copy(value.begin(), value.end(), data.begin() + sdo::kDataOffset);
     respondRaw(data);
     return;
   }
@@ -205,19 +195,21 @@ void SdoServer::initiateUpload(const can::CanFrame &f, can::Micros now) {
   toggle_ = 0;
   offset_ = 0;
   deadline_ = now + kSegmentTimeout;
-  respond(kScsInitiateUpload | 0x01, static_cast<std::uint32_t>(buffer_.size()));
+  respond(sdo::kScsInitiateUpload | sdo::kSizeIndicated,
+          static_cast<std::uint32_t>(buffer_.size()));
 }
 
 void SdoServer::uploadSegment(const can::CanFrame &f, can::Micros now) {
-  if (mode_ != Mode::kUpload) return abort(index_, subIndex_, sdo_abort::kUnknownCommand);
-  if ((f.data[0] & kToggle) != toggle_) return abort(index_, subIndex_, sdo_abort::kToggleBit);
-  const std::size_t length = std::min<std::size_t>(7, buffer_.size() - offset_);
+  if (mode_ != Mode::kUpload) return abort(index_, subIndex_, canopen::sdo_abort::kUnknownCommand);
+  if (sdo::toggleOf(f.data[0]) != toggle_)
+    return abort(index_, subIndex_, canopen::sdo_abort::kToggleBit);
+  const std::size_t length = std::min<std::size_t>(sdo::kSegmentMax, buffer_.size() - offset_);
   const bool last = offset_ + length == buffer_.size();
-  std::array<std::uint8_t, 8> data{};
-  data[0] = static_cast<std::uint8_t>(toggle_ | (7 - length) << 1 | (last ? 1 : 0));
+  std::array<std::uint8_t, sdo::kFrameSize> data{};
+  data[0] = sdo::segmentCommand(sdo::kScsUploadSegment, toggle_, length, last);
   std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(offset_), length, data.begin() + 1);
   offset_ += length;
-  toggle_ ^= kToggle;
+  toggle_ ^= sdo::kToggle;
   if (last) {
     reset();
   } else {
@@ -229,7 +221,7 @@ void SdoServer::uploadSegment(const can::CanFrame &f, can::Micros now) {
 can::Micros SdoServer::process(can::Micros now) {
   if (mode_ == Mode::kIdle) return can::kNever;
   if (now < deadline_) return deadline_;
-  abort(index_, subIndex_, sdo_abort::kTimeout);
+  abort(index_, subIndex_, canopen::sdo_abort::kTimeout);
   return can::kNever;
 }
 

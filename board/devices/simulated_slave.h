@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "can/can_station.h"
+#include "devices/nmt_state.h"
 #include "devices/slave_config.h"
 
 namespace hvx::devices {
-
-// NMT states as they appear in the boot-up and guarding replies.
-enum class NmtState : std::uint8_t {
-  kInitialising = 0x00,
-  kStopped = 0x04,
-  kOperational = 0x05,
-  kPreOperational = 0x7F,
-};
 
 class SimulatedSlave : public can::CanStation {
  public:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "canopen/abort_codes.h"
+
 namespace hvx::devices {
 
 enum class DeviceKind : std::uint8_t {
@@ -18,7 +20,7 @@ enum class DeviceKind : std::uint8_t {
 struct SdoAbortFault {
   std::uint16_t index = 0;
   std::uint8_t subIndex = 0;
-  std::uint32_t abortCode = 0x08000000;  // CiA 301 abort code
+  std::uint32_t abortCode = canopen::sdo_abort::kGeneral;
 };
 
 struct SlaveConfig {

@@ -3,49 +3,63 @@
 #include <algorithm>
 
 #include "TERNOX.h"
+#include "canopen/cob_ids.h"
+#include "canopen/emcy.h"
+#include "canopen/nmt.h"
+#include "commands/replies.h"
+#include "commands/requests.h"
 #include "core/byte_order.h"
-#include "firmware/canopen.h"
 
 namespace hvx::firmware {
 
 using namespace canopen;
 
-// How a command is served: the length its frame must have and whether it is
-// served before the master is started.
+// How a command is served: the length its frame must have (from its
+// request's fields) and whether it is served before the master is started.
 struct MasterFirmware::CommandEntry {
   static constexpr int kVariableLength = -1;  // the handler checks the length
+  using Handler = void (MasterFirmware::*)(const std::vector<std::uint8_t> &);
   std::uint8_t code;
   int length;
   bool beforeStart;
-  void (MasterFirmware::*handler)(const std::vector<std::uint8_t> &);
+  Handler handler;
+
+  template <class Request>
+  static constexpr CommandEntry of(bool beforeStart, Handler handler) {
+    const int length = commands::hasTail<Request>()
+                           ? kVariableLength
+                           : static_cast<int>(commands::frameLength<Request>());
+    return {Request::kCode, length, beforeStart, handler};
+  }
 };
 
 const MasterFirmware::CommandEntry *MasterFirmware::findCommand(std::uint8_t code) {
-  constexpr int kVariable = CommandEntry::kVariableLength;
+  using namespace commands;
+  using E = CommandEntry;
   static constexpr CommandEntry kCommands[] = {
-      {kCmdFirmwareVersion, 1, true, &MasterFirmware::cmdVersion},
-      {kCmdInitMaster, 2, true, &MasterFirmware::cmdInitMaster},
-      {kCmdAddNode, 5, false, &MasterFirmware::cmdAddNode},
-      {kCmdRemoveNode, 2, false, &MasterFirmware::cmdRemoveNode},
-      {kCmdNmtChangeState, 3, false, &MasterFirmware::cmdNmtChange},
-      {kCmdNmtGetState, 2, false, &MasterFirmware::cmdNmtState},
-      {kCmdSdoUpload, 6, false, &MasterFirmware::cmdSdoUpload},
-      {kCmdSdoDownload, kVariable, false, &MasterFirmware::cmdSdoDownload},
-      {kCmdPdoRemote, 3, false, &MasterFirmware::cmdPdoRemote},
-      {kCmdPdoWrite, kVariable, false, &MasterFirmware::cmdPdoWrite},
-      {kCmdDynamicPdo, 10, false, &MasterFirmware::cmdDynamicPdo},
-      {kCmdInstallPdo, 6, false, &MasterFirmware::cmdInstallPdo},
-      {kCmdRemovePdo, 6, false, &MasterFirmware::cmdRemovePdo},
-      {kCmdNmtGuarding, 5, false, &MasterFirmware::cmdGuarding},
-      {kCmdSendSync, 7, false, &MasterFirmware::cmdSync},
-      {kCmdPdoTxType, 5, false, &MasterFirmware::cmdPdoTxType},
-      {kCmdPdoCommIndex, 4, false, &MasterFirmware::cmdPdoCommIndex},
-      {kCmdChangePdoCobId, 6, false, &MasterFirmware::cmdChangePdoCobId},
-      {kCmdCobIdInfo, 2, false, &MasterFirmware::cmdCobIdInfo},
-      {kCmdPdoMappingInfo, 3, false, &MasterFirmware::cmdMappingInfo},
-      {kCmdNodeList, 1, false, &MasterFirmware::cmdNodeList},
-      {kCmdSyncList, 1, false, &MasterFirmware::cmdSyncList},
-      {kCmdShutdownMaster, 1, true, &MasterFirmware::cmdShutdown},
+      E::of<FirmwareVersionRequest>(true, &MasterFirmware::cmdVersion),
+      E::of<InitMasterRequest>(true, &MasterFirmware::cmdInitMaster),
+      E::of<AddNodeRequest>(false, &MasterFirmware::cmdAddNode),
+      E::of<RemoveNodeRequest>(false, &MasterFirmware::cmdRemoveNode),
+      E::of<NmtChangeStateRequest>(false, &MasterFirmware::cmdNmtChange),
+      E::of<NmtGetStateRequest>(false, &MasterFirmware::cmdNmtState),
+      E::of<SdoUploadRequest>(false, &MasterFirmware::cmdSdoUpload),
+      E::of<SdoDownloadRequest>(false, &MasterFirmware::cmdSdoDownload),
+      E::of<PdoRemoteRequest>(false, &MasterFirmware::cmdPdoRemote),
+      E::of<PdoWriteRequest>(false, &MasterFirmware::cmdPdoWrite),
+      E::of<DynamicPdoRequest>(false, &MasterFirmware::cmdDynamicPdo),
+      E::of<InstallPdoRequest>(false, &MasterFirmware::cmdInstallPdo),
+      E::of<RemovePdoRequest>(false, &MasterFirmware::cmdRemovePdo),
+      E::of<NmtGuardingRequest>(false, &MasterFirmware::cmdGuarding),
+      E::of<SendSyncRequest>(false, &MasterFirmware::cmdSync),
+      E::of<PdoTxTypeRequest>(false, &MasterFirmware::cmdPdoTxType),
+      E::of<PdoCommIndexRequest>(false, &MasterFirmware::cmdPdoCommIndex),
+      E::of<ChangePdoCobIdRequest>(false, &MasterFirmware::cmdChangePdoCobId),
+      E::of<CobIdInfoRequest>(false, &MasterFirmware::cmdCobIdInfo),
+      E::of<PdoMappingInfoRequest>(false, &MasterFirmware::cmdMappingInfo),
+      E::of<NodeListRequest>(false, &MasterFirmware::cmdNodeList),
+      E::of<SyncListRequest>(false, &MasterFirmware::cmdSyncList),
+      E::of<ShutdownMasterRequest>(true, &MasterFirmware::cmdShutdown),
   };
   for (const CommandEntry &c : kCommands) {
     if (c.code == code) return &c;
@@ -124,7 +138,9 @@ void MasterFirmware::cmdVersion(const std::vector<std::uint8_t> &) {
 }
 
 void MasterFirmware::cmdInitMaster(const std::vector<std::uint8_t> &f) {
-  std::uint8_t code = f[1];
+  const auto request = commands::decode<commands::InitMasterRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t code = request->baudCode;
   if (code >= 8) return finishStatus(kBadBitRate);
   if (link() != nullptr) link()->setBitRate(kBitRates[code]);
   resetMaster();  // a restart forgets the nodes, SYNCs and waiting messages
@@ -153,7 +169,9 @@ void MasterFirmware::resetMaster() {
 }
 
 void MasterFirmware::cmdRemoveNode(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
+  const auto request = commands::decode<commands::RemoveNodeRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
   if (!validNodeId(node)) return finishStatus(kBadNode);
   if (nodes_.erase(node) == 0) return finishStatus(kNodeNotAdded);
   guard_.remove(node);
@@ -163,8 +181,10 @@ void MasterFirmware::cmdRemoveNode(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint8_t cs = f[2];
+  const auto request = commands::decode<commands::NmtChangeStateRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
+  const std::uint8_t cs = request->command;
   std::uint8_t state = 0;
   switch (cs) {
     case kNmtStart:
@@ -191,7 +211,9 @@ void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
+  const auto request = commands::decode<commands::NmtGetStateRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
   if (!validNodeId(node)) return finishStatus(kBadNode);
   // A node that sends heartbeats is not asked: its last one tells its state.
   if (std::optional<std::uint8_t> s = heartbeat_.state(node)) return finish({node, *s});
@@ -204,9 +226,11 @@ void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdGuarding(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  std::uint16_t guardTime = bytes::le16(f, 2);
-  std::uint8_t factor = f[4] == 0 ? 1 : f[4];
+  const auto request = commands::decode<commands::NmtGuardingRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
+  const std::uint16_t guardTime = request->guardTime;
+  const std::uint8_t factor = request->lifeTimeFactor == 0 ? 1 : request->lifeTimeFactor;
   if (!validNodeId(node)) return finishStatus(kBadNode);
   if (nodes_.count(node) == 0) return finishStatus(kNodeNotAdded);
   if (guardTime == 0 || guard_.guarded(node) || !heartbeat_.producesHeartbeats(node))
@@ -242,8 +266,10 @@ void MasterFirmware::writeGuarding(std::uint8_t node, std::uint16_t guardTime,
 }
 
 void MasterFirmware::cmdSync(const std::vector<std::uint8_t> &f) {
-  std::uint16_t cobId = bytes::le16(f, 1);
-  std::uint32_t period = bytes::le32(f, 3);
+  const auto request = commands::decode<commands::SendSyncRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint16_t cobId = request->cobId;
+  const std::uint32_t period = request->period;
   if ((cobId & ~kCobIdMask) != 0) return finishStatus(kBadParameter);
   bool known = std::any_of(sync_.cyclic().begin(), sync_.cyclic().end(),
                            [cobId](const auto &c) { return c.cobId == cobId; });
@@ -256,24 +282,22 @@ void MasterFirmware::cmdSync(const std::vector<std::uint8_t> &f) {
 void MasterFirmware::cmdNodeList(const std::vector<std::uint8_t> &) {
   // Bit (n % 8) of byte n / 8 is set for every added node n (bit 0 of byte 0,
   // node 0, is never set).
-  Reply list(16, 0);
+  Reply list(commands::kNodeListReplySize, 0);
   for (const auto &[id, info] : nodes_)
     list[id / 8] |= static_cast<std::uint8_t>(1u << (id % 8));
   finish(list);
 }
 
 void MasterFirmware::cmdSyncList(const std::vector<std::uint8_t> &) {
-  const auto &cyclic = sync_.cyclic();
-  Reply r{static_cast<std::uint8_t>(cyclic.size())};
-  for (const auto &c : cyclic)
-    bytes::putLe16(r, c.cobId);
-  for (const auto &c : cyclic)
-    bytes::putLe32(r, c.period);
+  Reply r;
+  commands::encodeSyncList(sync_.cyclic(), r);
   finish(r);
 }
 
 void MasterFirmware::cmdCobIdInfo(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
+  const auto request = commands::decode<commands::CobIdInfoRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
   auto it = nodes_.find(node);
   if (it == nodes_.end()) return finishStatus(validNodeId(node) ? kNodeNotAdded : kBadNode);
   const NodeInfo &n = it->second;
@@ -283,24 +307,20 @@ void MasterFirmware::cmdCobIdInfo(const std::vector<std::uint8_t> &f) {
   Reply r;
   bytes::putLe16(r, n.syncCobId);
   bytes::putLe16(r, n.emcyCobId);
-  r.push_back(static_cast<std::uint8_t>(rx));
-  r.push_back(0);
-  for (std::size_t i = 0; i < rx; ++i)
-    bytes::putLe16(r, n.rx[i].cobId);
-  r.push_back(static_cast<std::uint8_t>(tx));
-  r.push_back(0);
-  for (std::size_t i = 0; i < tx; ++i)
-    bytes::putLe16(r, n.tx[i].cobId);
+  commands::putCobIdList(r, rx, [&n](std::size_t i) { return n.rx[i].cobId; });
+  commands::putCobIdList(r, tx, [&n](std::size_t i) { return n.tx[i].cobId; });
   finish(r);
 }
 
 void MasterFirmware::cmdMappingInfo(const std::vector<std::uint8_t> &f) {
-  std::uint16_t cobId = bytes::le16(f, 1);
+  const auto request = commands::decode<commands::PdoMappingInfoRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint16_t cobId = request->cobId;
   for (auto &[id, n] : nodes_) {
     PdoInfo *p = n.findPdo(cobId);
     if (p == nullptr) continue;
     std::uint8_t d = p->dataLength();
-    if (4 + 4 * p->mapping.size() + d > 52) return finishStatus(kMappingTooLarge);
+    if (commands::mappingInfoSize(p->mapping.size(), d) > 52) return finishStatus(kMappingTooLarge);
     // Byte 0: the node the PDO belongs to.
     Reply r{id, static_cast<std::uint8_t>(p->number() & 0xFF),
             static_cast<std::uint8_t>(p->mapping.size()), d};
@@ -354,8 +374,8 @@ void MasterFirmware::onFrame(const CanFrame &frame, Micros now) {
   if (it == routes_.end()) {
     // Emergencies of nodes not added yet still reach the host, on their
     // pre-defined identifiers; a node the master knows uses the one it learnt.
-    const std::uint32_t node = frame.id - kEmcyCobIdBase;
-    if (frame.id > kEmcyCobIdBase && node <= kMaxNodeId &&
+    const std::uint32_t node = frame.id - kEmcyBase;
+    if (frame.id > kEmcyBase && node <= kMaxNodeId &&
         !nodes_.contains(static_cast<std::uint8_t>(node)))
       onEmcy(static_cast<std::uint8_t>(node), static_cast<std::uint16_t>(frame.id), frame);
     return;
@@ -383,16 +403,14 @@ void MasterFirmware::onPdo(PdoInfo &pdo, const CanFrame &frame, Micros at) {
 }
 
 void MasterFirmware::onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFrame &frame) {
-  std::uint8_t data[8] = {};
-  for (int i = 0; i < frame.dlc && i < 8; ++i)
+  std::uint8_t data[emcy::kFrameSize] = {};
+  for (unsigned i = 0; i < frame.dlc && i < emcy::kFrameSize; ++i)
     data[i] = frame.data[i];
   delivery_.pushEmcy(makeEmcyRecord(node, cobId, data));
 }
 
 void MasterFirmware::onGuardFailure(std::uint8_t node) {
-  // Error register: communication + generic.
-  constexpr std::uint8_t kErrorRegister = 0x11;
-  raiseEmcy(node, kEmcyLifeGuardError, kErrorRegister);
+  raiseEmcy(node, emcy::kLifeGuard, emcy::kRegisterCommunication | emcy::kRegisterGeneric);
 }
 
 Micros MasterFirmware::process(Micros now) {

@@ -9,26 +9,23 @@ namespace hvx::firmware {
 
 PdoRecord makePdoRecord(std::uint16_t cobId, std::uint8_t length, const std::uint8_t *data,
                         std::uint64_t timeStamp) {
+  records::PdoRecord fields;
+  fields.cobId = cobId;
+  fields.length = std::min<std::uint8_t>(length, records::kPdoDataMax);
+  std::copy_n(data, fields.length, fields.data.begin());
+  fields.timeStamp = timeStamp;
   PdoRecord r{};
-  std::uint8_t l = std::min<std::uint8_t>(length, 8);
-  r[0] = static_cast<std::uint8_t>(cobId & 0xFF);
-  r[1] = static_cast<std::uint8_t>(cobId >> 8);
-  r[2] = l;
-  for (int i = 0; i < l; ++i)
-    r[3 + i] = data[i];
-  // The time stamp follows the data directly.
-  for (int i = 0; i < 8; ++i)
-    r[3 + l + i] = static_cast<std::uint8_t>(timeStamp >> (8 * i));
+  records::writePdoRecord(fields, r.data());
   return r;
 }
 
 EmcyRecord makeEmcyRecord(std::uint8_t node, std::uint16_t cobId, const std::uint8_t *data8) {
+  records::EmcyRecord fields;
+  fields.node = node;
+  fields.cobId = cobId;
+  std::copy_n(data8, fields.data.size(), fields.data.begin());
   EmcyRecord r{};
-  r[0] = node;
-  r[1] = static_cast<std::uint8_t>(cobId & 0xFF);
-  r[2] = static_cast<std::uint8_t>(cobId >> 8);
-  for (int i = 0; i < 8; ++i)
-    r[3 + i] = data8[i];
+  records::writeEmcyRecord(fields, r.data());
   return r;
 }
 

@@ -25,14 +25,15 @@
 #include <optional>
 
 #include "can/can_frame.h"
+#include "commands/records.h"
 #include "firmware/firmware_host.h"
 
 namespace hvx::firmware {
 
-using PdoRecord = std::array<std::uint8_t, 19>;
-using EmcyRecord = std::array<std::uint8_t, 11>;
+// Records as they go into dual-port memory (layouts in commands/records.h).
+using PdoRecord = std::array<std::uint8_t, records::kPdoRecordSize>;
+using EmcyRecord = std::array<std::uint8_t, records::kEmcyRecordSize>;
 
-// Record layouts shared with the host.
 PdoRecord makePdoRecord(std::uint16_t cobId, std::uint8_t length, const std::uint8_t *data,
                         std::uint64_t timeStamp);
 EmcyRecord makeEmcyRecord(std::uint8_t node, std::uint16_t cobId, const std::uint8_t *data8);

@@ -31,12 +31,6 @@ struct SdoResult {
   bool expedited = false;                  // upload answered in one frame
 };
 
-// CiA 301 abort codes the client itself sends.
-inline constexpr std::uint32_t kAbortToggle = 0x05030000;
-inline constexpr std::uint32_t kAbortTimeout = 0x05040000;
-inline constexpr std::uint32_t kAbortBadCommand = 0x05040001;
-inline constexpr std::uint32_t kAbortOutOfMemory = 0x05040005;
-
 class SdoClient {
  public:
   using Send = std::function<bool(const CanFrame &)>;

@@ -1,13 +1,16 @@
 // Commands 6 and 7: SDO upload and download for the host, and the SDO steps
 // that the firmware's own procedures are built from.
+#include "canopen/cob_ids.h"
+#include "canopen/objects.h"
+#include "canopen/sdo.h"
+#include "commands/requests.h"
 #include "core/byte_order.h"
-#include "firmware/canopen.h"
 #include "firmware/master_firmware.h"
 #include "firmware/sdo_status.h"
 
 namespace hvx::firmware {
 
-using namespace canopen;
+namespace sdo = canopen::sdo;
 
 std::uint8_t MasterFirmware::statusOf(const SdoResult &r) {
   return statusOfSdo(r);
@@ -36,11 +39,13 @@ void MasterFirmware::sdoWrite8(std::uint8_t node, std::uint16_t index, std::uint
 }
 
 void MasterFirmware::cmdSdoUpload(const std::vector<std::uint8_t> &f) {
-  std::uint8_t node = f[1];
-  if (!validNodeId(node)) return finishStatus(kBadNode);
-  if (f[2] != kSdoInitiateUpload) return finishStatus(kBadParameter);
-  std::uint16_t index = bytes::le16(f, 3);
-  std::uint8_t sub = f[5];
+  const auto request = commands::decode<commands::SdoUploadRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
+  if (!canopen::validNodeId(node)) return finishStatus(kBadNode);
+  if (request->command != sdo::kCcsInitiateUpload) return finishStatus(kBadParameter);
+  const std::uint16_t index = request->index;
+  const std::uint8_t sub = request->subIndex;
   sdoUpload(node, index, sub, [this, index, sub](const SdoResult &r) {
     switch (r.outcome) {
       case SdoResult::Outcome::kDone:
@@ -52,16 +57,16 @@ void MasterFirmware::cmdSdoUpload(const std::vector<std::uint8_t> &f) {
         return finishStatus(statusOf(r));
     }
     if (r.expedited) return finish(Reply(r.response.begin(), r.response.end()));
-    if (r.data.size() <= 4) {
+    if (r.data.size() <= sdo::kExpeditedMax) {
       // A short value that came segmented is answered like an expedited one,
       // so the reply repeats the index and cannot be taken for other data.
-      Reply e(8, 0);
-      e[0] = static_cast<std::uint8_t>(0x43 | ((4 - r.data.size()) << 2));
-      e[1] = static_cast<std::uint8_t>(index & 0xFF);
-      e[2] = static_cast<std::uint8_t>(index >> 8);
+      Reply e(sdo::kFrameSize, 0);
+      e[0] = sdo::expeditedCommand(sdo::kScsInitiateUpload, r.data.size());
+      e[1] = canopen::indexLow(index);
+      e[2] = canopen::indexHigh(index);
       e[3] = sub;
       for (std::size_t i = 0; i < r.data.size(); ++i)
-        e[4 + i] = r.data[i];
+        e[sdo::kDataOffset + i] = r.data[i];
       return finish(e);
     }
     finish(r.data);
@@ -69,20 +74,23 @@ void MasterFirmware::cmdSdoUpload(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdSdoDownload(const std::vector<std::uint8_t> &f) {
-  if (f.size() < 7) return finishStatus(kBadLength);
-  std::uint8_t node = f[1];
-  std::uint8_t cs = f[2];
-  std::uint16_t index = bytes::le16(f, 3);
-  std::uint8_t sub = f[5];
-  if (!validNodeId(node)) return finishStatus(kBadNode);
-  if (cs == kSdoAbort) {
-    if (f.size() != 10) return finishStatus(kBadLength);
-    std::uint32_t code = bytes::le32(f, 6);
+  const auto request = commands::decode<commands::SdoDownloadRequest>(f);
+  // At least one data byte.
+  if (!request || request->data.size == 0) return finishStatus(kBadLength);
+  const std::uint8_t node = request->node;
+  const std::uint8_t cs = request->command;
+  const std::uint16_t index = request->index;
+  const std::uint8_t sub = request->subIndex;
+  if (!canopen::validNodeId(node)) return finishStatus(kBadNode);
+  if (cs == sdo::kAbort) {
+    // The data is the abort code.
+    if (request->data.size != 4) return finishStatus(kBadLength);
+    const std::uint32_t code = bytes::le32(request->data.data);
     sdo_.sendAbort(node, index, sub, code);
     return finishStatus(kOk);
   }
-  if ((cs & 0xE0) != 0x20) return finishStatus(kBadParameter);
-  std::vector<std::uint8_t> data(f.begin() + 6, f.end());
+  if (sdo::specifier(cs) != sdo::kCcsInitiateDownload) return finishStatus(kBadParameter);
+  std::vector<std::uint8_t> data(request->data.data, request->data.data + request->data.size);
   sdoDownload(node, index, sub, data, [this, node, index, sub, data](const SdoResult &r) {
     if (r.outcome == SdoResult::Outcome::kDone) noteCobIdWritten(node, index, sub, data);
     if (r.outcome == SdoResult::Outcome::kDone || r.outcome == SdoResult::Outcome::kAborted) {
@@ -101,10 +109,10 @@ void MasterFirmware::noteCobIdWritten(std::uint8_t node, std::uint16_t index, st
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < data.size() && i < 4; ++i)
     value |= std::uint32_t{data[i]} << (8 * i);
-  const auto cobId = static_cast<std::uint16_t>(value & 0x7FF);
-  if (index == 0x1005) {
+  const auto cobId = static_cast<std::uint16_t>(value & canopen::kCobIdMask);
+  if (index == canopen::kSyncCobId) {
     it->second.syncCobId = cobId;
-  } else if (index == 0x1014) {
+  } else if (index == canopen::kEmcyCobId) {
     it->second.emcyCobId = cobId;
     reindex();
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "can/can_frame.h"
-#include "firmware/canopen.h"
+#include "canopen/cob_ids.h"
 
 namespace hvx::firmware {
 

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""Checks the utility's include structure.
+"""Checks the include structure of a component.
 
-The utility is layered: app -> windows -> commissioning and discovery ->
-model -> the master library's header. This script reads every #include "..."
-under the given source root and fails when
+This script reads every #include "..." under the given source root and fails
+when
   - two folders include each other, directly or around a circle;
   - two modules (a header and its source file count as one) do;
-  - a folder below the windows includes a window's folder, or anything but
-    the application's wiring includes the main window.
+  - with --layers LOW,...,HIGH: a folder includes one of a higher layer, or a
+    folder is not in the list;
+  - without --layers, the utility's rules: the utility is layered app ->
+    windows -> commissioning and discovery -> model -> the master library's
+    header, so a folder below the windows includes a window's folder, or
+    anything but the application's wiring includes the main window.
 
-usage: include_layers.py ROOT
+usage: include_layers.py [--layers LOW,...,HIGH] ROOT
 """
 import os
 import re
@@ -19,6 +22,9 @@ WINDOWS = {"mainwindow", "panels", "boardconfig", "nodeconfig", "dido", "aiao", 
 BELOW_WINDOWS = {"commissioning", "discovery", "model", "files", "receivethread", "eds", "dialogs"}
 MAIN_WINDOW = "mainwindow"
 MAIN_WINDOW_USERS = {"app", MAIN_WINDOW}
+
+# A component's headers on its include path, as board/include is.
+PUBLIC_HEADERS = "include"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -39,6 +45,8 @@ def read_modules(root):
                     target = os.path.splitext(os.path.normpath(include))[0]
                     if os.path.exists(os.path.join(root, include)):
                         targets.add(target)
+                    elif os.path.exists(os.path.join(root, PUBLIC_HEADERS, include)):
+                        targets.add(os.path.join(PUBLIC_HEADERS, target))
                     else:  # a neighbour in the same folder
                         local = os.path.join(os.path.dirname(module), target)
                         if os.path.exists(os.path.join(root, os.path.dirname(module), include)):
@@ -78,7 +86,7 @@ def find_cycle(graph):
     return None
 
 
-def check(root):
+def check(root, layers=None):
     modules = read_modules(root)
     folders = {}
     for module, targets in modules.items():
@@ -91,6 +99,8 @@ def check(root):
         cycle = find_cycle(graph)
         if cycle:
             problems.append(f"{what} include each other: " + " -> ".join(cycle))
+    if layers is not None:
+        return problems + layer_problems(modules, folders, layers)
     for source, targets in sorted(folders.items()):
         for target in sorted(targets):
             if source in BELOW_WINDOWS and target in WINDOWS:
@@ -100,11 +110,29 @@ def check(root):
     return problems
 
 
+def layer_problems(modules, folders, layers):
+    """A folder may include only folders of lower layers."""
+    rank = {name: i for i, name in enumerate(layers)}
+    problems = []
+    for folder in sorted({folder_of(m) for m in modules} - set(rank)):
+        problems.append(f"{folder}/ is in no layer")
+    for source, targets in sorted(folders.items()):
+        for target in sorted(targets):
+            if source in rank and target in rank and rank[target] > rank[source]:
+                problems.append(f"{source}/ includes {target}/, a higher layer")
+    return problems
+
+
 def main():
-    if len(sys.argv) != 2 or not os.path.isdir(sys.argv[1]):
+    args = sys.argv[1:]
+    layers = None
+    if len(args) == 3 and args[0] == "--layers":
+        layers = [name for name in args[1].split(",") if name]
+        args = args[2:]
+    if len(args) != 1 or not os.path.isdir(args[0]):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    problems = check(sys.argv[1])
+    problems = check(args[0], layers)
     for p in problems:
         print(p)
     if not problems:

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "can/can_station.h"
 #include "core/board_thread_priority.h"
 #include "core/event_loop.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "canopen/objects.h"
-#include "model/canopen_objects.h"
+#include "canopen/sdo.h"
 
 namespace hvx {
 
@@ -14,7 +14,7 @@ std::optional<std::uint16_t> readNodeNumber(int board, int nodeId, std::uint16_t
   std::array<std::uint8_t, HALVEX_MAX_REPLY> reply{};
   if (HALVEX_SDOReadData(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId),
                          index, subIndex, &length, reply.data()) != 0 ||
-      reply[0] == kSdoAbortReply) {
+      reply[0] == canopen::sdo::kAbort) {
     return std::nullopt;
   }
   return twoBytes ? static_cast<std::uint16_t>(reply[4] | (reply[5] << 8)) : reply[4];
@@ -30,8 +30,8 @@ std::optional<QString> readDeviceName(int board, int nodeId) {
   std::uint16_t length = 0;
   std::array<std::uint8_t, HALVEX_MAX_REPLY> reply{};
   if (HALVEX_SDOReadData(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId),
-                         kObjDeviceName, 0, &length, reply.data()) != 0 ||
-      reply[0] == kSdoAbortReply) {
+                         canopen::kDeviceName, 0, &length, reply.data()) != 0 ||
+      reply[0] == canopen::sdo::kAbort) {
     return std::nullopt;
   }
   // The name is the reply's bytes, as a C string: it ends at the first zero.
@@ -44,15 +44,15 @@ std::optional<QString> readDeviceName(int board, int nodeId) {
 
 NodeFacts askNode(int board, int nodeId, bool withIoCounts) {
   NodeFacts facts;
-  facts.guardTime = readNodeNumber(board, nodeId, kObjGuardTime, 0, true).value_or(0);
+  facts.guardTime = readNodeNumber(board, nodeId, canopen::kGuardTime, 0, true).value_or(0);
   facts.heartbeatTime =
       readNodeNumber(board, nodeId, canopen::kProducerHeartbeatTime, 0, true).value_or(0);
   if (withIoCounts) {
     IoCounts io;
-    io.doCount = readCount(board, nodeId, kObjDigitalOutputs);
-    io.diCount = readCount(board, nodeId, kObjDigitalInputs);
-    io.aoCount = readCount(board, nodeId, kObjAnalogueOutputs);
-    io.aiCount = readCount(board, nodeId, kObjAnalogueInputs);
+    io.doCount = readCount(board, nodeId, canopen::kDigitalOutputs8);
+    io.diCount = readCount(board, nodeId, canopen::kDigitalInputs8);
+    io.aoCount = readCount(board, nodeId, canopen::kAnalogueOutputs16);
+    io.aiCount = readCount(board, nodeId, canopen::kAnalogueInputs16);
     facts.io = io;
   }
   facts.deviceName = readDeviceName(board, nodeId);
@@ -73,13 +73,14 @@ PdoFacts askPdo(int board, int nodeId, std::uint16_t cobId, PdoDirection directi
   }
   facts.mappingRead = true;
   const auto commIndex = static_cast<std::uint16_t>(
-      (direction == PdoDirection::Rx ? kObjRxPdoCommunication : kObjTxPdoCommunication) +
+      (direction == PdoDirection::Rx ? canopen::kRpdoCommunication : canopen::kTpdoCommunication) +
       facts.pdoNumber);
   facts.txType = static_cast<std::uint8_t>(
-      readNodeNumber(board, nodeId, commIndex, kSubPdoTransmissionType, false).value_or(0xFF));
+      readNodeNumber(board, nodeId, commIndex, canopen::kPdoTransmissionTypeSub, false)
+          .value_or(0xFF));
   if (direction == PdoDirection::Tx) {
     facts.eventTimer =
-        readNodeNumber(board, nodeId, commIndex, kSubPdoEventTimer, true).value_or(0);
+        readNodeNumber(board, nodeId, commIndex, canopen::kPdoEventTimerSub, true).value_or(0);
   }
   return facts;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "canopen/data_types.h"
+
 namespace hvx::eds {
 
 enum class TypeKind : std::uint8_t {
@@ -26,17 +28,17 @@ struct DataTypeInfo {
   std::uint8_t bytes;  // encoded size; 0 for strings and domains
 };
 
-inline constexpr std::uint16_t kBoolean = 0x0001;
-inline constexpr std::uint16_t kInteger8 = 0x0002;
-inline constexpr std::uint16_t kInteger16 = 0x0003;
-inline constexpr std::uint16_t kInteger32 = 0x0004;
-inline constexpr std::uint16_t kUnsigned8 = 0x0005;
-inline constexpr std::uint16_t kUnsigned16 = 0x0006;
-inline constexpr std::uint16_t kUnsigned32 = 0x0007;
-inline constexpr std::uint16_t kReal32 = 0x0008;
-inline constexpr std::uint16_t kVisibleString = 0x0009;
-inline constexpr std::uint16_t kOctetString = 0x000A;
-inline constexpr std::uint16_t kDomain = 0x000F;
+using canopen::kBoolean;
+using canopen::kDomain;
+using canopen::kInteger16;
+using canopen::kInteger32;
+using canopen::kInteger8;
+using canopen::kOctetString;
+using canopen::kReal32;
+using canopen::kUnsigned16;
+using canopen::kUnsigned32;
+using canopen::kUnsigned8;
+using canopen::kVisibleString;
 
 // The basic type with this code, or nullptr.
 const DataTypeInfo *basicType(std::uint16_t code);

@@ -9,16 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "canopen/data_types.h"
+
 namespace hvx::eds {
 
 enum class ObjectCode : std::uint8_t {
-  Null = 0x0,
-  Domain = 0x2,
-  DefType = 0x5,
-  DefStruct = 0x6,
-  Var = 0x7,
-  Array = 0x8,
-  Record = 0x9,
+  Null = canopen::kObjectNull,
+  Domain = canopen::kObjectDomain,
+  DefType = canopen::kObjectDefType,
+  DefStruct = canopen::kObjectDefStruct,
+  Var = canopen::kObjectVar,
+  Array = canopen::kObjectArray,
+  Record = canopen::kObjectRecord,
 };
 
 enum class AccessType : std::uint8_t {

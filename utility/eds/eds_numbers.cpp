@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+#include "canopen/cob_ids.h"
+
 namespace hvx::eds {
 
 namespace {
@@ -121,8 +123,8 @@ DefaultCheck checkDefault(std::string_view text, const DataTypeInfo &type,
         r.number = (~*n + 1) & mask;
         return r;
       }
-      // With $NODEID the largest node id (127) must still fit.
-      const std::uint64_t highest = form.present ? *n + 127 : *n;
+      // With $NODEID the largest node id must still fit.
+      const std::uint64_t highest = form.present ? *n + canopen::kMaxNodeId : *n;
       if (highest < *n || highest > mask) return r;
       if (type.kind == TypeKind::Boolean && highest > 1) return r;
       r.ok = true;

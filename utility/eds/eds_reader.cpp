@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "canopen/cob_ids.h"
+#include "canopen/data_types.h"
 #include "eds/data_types.h"
 #include "eds/eds_numbers.h"
 
@@ -219,13 +221,13 @@ ObjectCode objectTypeOf(const Section &s) {
   const std::optional<std::uint64_t> n = parseUnsigned(k->value);
   if (n) {
     switch (*n) {
-      case 0x0:
-      case 0x2:
-      case 0x5:
-      case 0x6:
-      case 0x7:
-      case 0x8:
-      case 0x9:
+      case canopen::kObjectNull:
+      case canopen::kObjectDomain:
+      case canopen::kObjectDefType:
+      case canopen::kObjectDefStruct:
+      case canopen::kObjectVar:
+      case canopen::kObjectArray:
+      case canopen::kObjectRecord:
         return static_cast<ObjectCode>(*n);
       default:
         break;
@@ -284,7 +286,7 @@ class Reader {
     if (const Section *commissioning = section("DEVICECOMISSIONING"); commissioning && !d_.nodeId) {
       if (const Key *k = commissioning->find("NODEID")) {
         const std::optional<std::uint64_t> n = parseUnsigned(k->value);
-        if (!n || *n < 1 || *n > 127)
+        if (!n || *n < 1 || *n > canopen::kMaxNodeId)
           fail(k->line, "NodeID " + shown(k->value) + " is not 1 to 127");
         d_.nodeId = static_cast<std::uint8_t>(*n);
       }

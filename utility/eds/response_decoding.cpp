@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "canopen/sdo.h"
 #include "eds/abort_codes.h"
 
 namespace hvx::eds {
@@ -110,25 +111,30 @@ std::string describeResponse(const DeviceDescription *description, std::uint16_t
                              std::size_t size) {
   const bool repeatsAddress =
       size >= 8 && littleEndian(bytes + 1, 2) == index && bytes[3] == subIndex;
-  if (repeatsAddress && bytes[0] == 0x80) {
-    const auto code = static_cast<std::uint32_t>(littleEndian(bytes + 4, 4));
+  if (repeatsAddress && canopen::sdo::isAbort(bytes[0])) {
+    const auto code =
+        static_cast<std::uint32_t>(littleEndian(bytes + canopen::sdo::kDataOffset, 4));
     char text[32];
     std::snprintf(text, sizeof text, "abort 0x%08X", code);
     const char *meaning = abortMeaning(code);
     return meaning ? std::string(text) + ": " + meaning : std::string(text);
   }
-  if (write) return repeatsAddress && bytes[0] == 0x60 ? "written" : "";
+  if (write) {
+    return repeatsAddress && bytes[0] == canopen::sdo::kScsInitiateDownload ? "written" : "";
+  }
 
   const Entry *entry = description ? description->entry(index, subIndex) : nullptr;
   const DataTypeInfo *type = entry ? basicType(entry->dataType) : nullptr;
   if (type == nullptr) return "";
   const std::uint8_t *value = bytes;
   std::size_t length = size;
-  // An expedited upload response (command 0x42/0x43/0x47/0x4B/0x4F): up to
-  // four value bytes after the address; otherwise the bytes are the value.
-  if (repeatsAddress && (bytes[0] & 0xE2) == 0x42) {
-    value = bytes + 4;
-    length = (bytes[0] & 0x01) ? 4u - ((bytes[0] >> 2) & 0x03) : 4u;
+  // An expedited upload response: up to four value bytes after the address;
+  // otherwise the bytes are the value.
+  namespace sdo = canopen::sdo;
+  if (repeatsAddress && sdo::specifier(bytes[0]) == sdo::kScsInitiateUpload &&
+      sdo::isExpedited(bytes[0])) {
+    value = bytes + sdo::kDataOffset;
+    length = sdo::expeditedDataSize(bytes[0]);
   }
   const std::string text = formatValue(*type, value, length);
   return text.empty() ? "" : std::string(type->name) + " " + text;

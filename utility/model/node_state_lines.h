@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "canopen/nmt.h"
 #include "model/network_table.h"
 
 namespace hvx {
@@ -19,7 +20,9 @@ constexpr std::uint8_t kGuardLifeTimeFactor = 3;
 
 // NMT command specifiers of the state choice box, by item position:
 // "Operational", "Pre-Operational", "Stop Mode", "Reset Node".
-constexpr std::array<std::uint8_t, 4> kNmtCommands{1, 128, 2, 129};
+constexpr std::array<std::uint8_t, 4> kNmtCommands{canopen::kNmtStart,
+                                                   canopen::kNmtEnterPreOperational,
+                                                   canopen::kNmtStop, canopen::kNmtResetNode};
 
 // Left-hand line of both halves: "    Node %03d" (four spaces).
 QString nodeLine(int nodeId);

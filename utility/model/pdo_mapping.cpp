@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "canopen/objects.h"
 #include "model/line_format.h"
 
 namespace hvx {
@@ -17,20 +18,20 @@ struct ObjectInfo {
 ObjectInfo infoOf(IoObject object) {
   switch (object) {
     case IoObject::DigitalInput:
-      return {"DI", 0x6000, 8};
+      return {"DI", canopen::kDigitalInputs8, 8};
     case IoObject::AnalogInput:
-      return {"AI", 0x6401, 16};
+      return {"AI", canopen::kAnalogueInputs16, 16};
     case IoObject::DigitalOutput:
-      return {"DO", 0x6200, 8};
+      return {"DO", canopen::kDigitalOutputs8, 8};
     case IoObject::AnalogOutput:
       break;
   }
-  return {"AO", 0x6411, 16};
+  return {"AO", canopen::kAnalogueOutputs16, 16};
 }
 
 bool isObject(const MappingEntry &e, IoObject object) {
   const ObjectInfo info = infoOf(object);
-  return e.indexLo == (info.index & 0xFF) && e.indexHi == (info.index >> 8);
+  return e.indexLo == canopen::indexLow(info.index) && e.indexHi == canopen::indexHigh(info.index);
 }
 
 std::uint8_t clampedLength(int bytes) {
