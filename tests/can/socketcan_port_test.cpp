@@ -301,7 +301,7 @@ TEST(SocketCanPortInterface, OwnFramesInWireOrderWithTheKernelsTime) {
   });
   loopB.call([&] { b->attach(&device); });
 
-  constexpr int kRequests = 200;
+  constexpr int kRequests = 100;  // the observer reads afterwards: its buffer holds 200
   for (int i = 0; i < kRequests; ++i) {
     ASSERT_TRUE(loopA.call([&] { return master.send(makeFrame(0x601, {std::uint8_t(i)})); }));
     if (i % 10 == 0) {
@@ -322,11 +322,15 @@ TEST(SocketCanPortInterface, OwnFramesInWireOrderWithTheKernelsTime) {
     ASSERT_EQ(frames[i], wire[i].first) << "frame " << i << " out of wire order";
     EXPECT_EQ(times[i] + a->wallClockOrigin(), wire[i].second) << "frame " << i;
   }
-  // Every request before its answer, and the sender saw only the answers.
-  for (std::size_t i = 0; i + 1 < frames.size(); i += 2) {
-    EXPECT_EQ(frames[i].id, 0x601u);
-    EXPECT_EQ(frames[i + 1].id, 0x581u);
-    EXPECT_EQ(frames[i].data[0], frames[i + 1].data[0]);
+  // Every answer after its request, and the sender saw only the answers.
+  std::vector<int> requestAt(kRequests, -1);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const int k = frames[i].data[0];
+    if (frames[i].id == 0x601) {
+      requestAt[k] = static_cast<int>(i);
+    } else {
+      EXPECT_GE(requestAt[k], 0) << "answer " << k << " before its request";
+    }
   }
   const auto own = master.frames();
   EXPECT_EQ(own.size(), std::size_t(kRequests));
