@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -280,10 +281,12 @@ TEST(SocketCanPortInterface, TwoPortsOnOneInterfaceExchangeFrames) {
   });
 }
 
-// The port's own frames reach its other stations as the kernel put them on
-// the interface, among the answers of another program, each with the
-// kernel's receive time; the sender never gets its own frames back.
-TEST(SocketCanPortInterface, OwnFramesInWireOrderWithTheKernelsTime) {
+// The port's own frames reach its other stations from the kernel, after the
+// answers they caused never, each with the kernel's receive time; the sender
+// never gets its own frames back. (On vcan with several CPUs, frames sent at
+// the same moment from two CPUs may reach two sockets in either order, so the
+// observer's order is not compared; their stamps are.)
+TEST(SocketCanPortInterface, OwnFramesFromTheKernelWithTheKernelsTime) {
   const std::string ifname = testInterface();
   SKIP_WITHOUT_INTERFACE(ifname);
   TestLoop loopA, loopB;  // two boards: the answers come from another thread
@@ -295,11 +298,18 @@ TEST(SocketCanPortInterface, OwnFramesInWireOrderWithTheKernelsTime) {
   Observer observer(ifname);
   RecordingStation master, trace;
   AnsweringStation device(0x601, 0x581);
-  loopA.call([&] {
-    a->attach(&master);
-    a->attach(&trace);
-  });
+  loopA.call([&] { a->attach(&master); });
   loopB.call([&] { b->attach(&device); });
+  // The kernel turns receive stamping on for the machine a moment after the
+  // first socket asks, and until then stamps some frames only when they are
+  // read: a first exchange lets it settle.
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(loopA.call([&] { return master.send(makeFrame(0x100, {std::uint8_t(i)})); }));
+    ASSERT_TRUE(observer.next());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(waitFor([&] { return device.count() == 20; }));
+  loopA.call([&] { a->attach(&trace); });
 
   constexpr int kRequests = 100;  // the observer reads afterwards: its buffer holds 200
   for (int i = 0; i < kRequests; ++i) {
@@ -310,26 +320,25 @@ TEST(SocketCanPortInterface, OwnFramesInWireOrderWithTheKernelsTime) {
   }
   ASSERT_TRUE(waitFor([&] { return trace.count() == 2 * kRequests; })) << trace.count();
 
-  std::vector<std::pair<CanFrame, Micros>> wire;
-  while (wire.size() < 2 * kRequests) {
+  // Every frame is unique: its identifier and first byte name it.
+  auto key = [](const CanFrame &f) { return f.id * 256 + f.data[0]; };
+  std::map<std::uint32_t, Micros> wireTime;
+  while (wireTime.size() < 2 * kRequests) {
     auto seen = observer.next();
-    ASSERT_TRUE(seen) << "the observer saw " << wire.size() << " frames";
-    wire.push_back(*seen);
+    ASSERT_TRUE(seen) << "the observer saw " << wireTime.size() << " frames";
+    wireTime[key(seen->first)] = seen->second;
   }
   const auto frames = trace.frames();
   const auto times = trace.times();
-  for (std::size_t i = 0; i < wire.size(); ++i) {
-    ASSERT_EQ(frames[i], wire[i].first) << "frame " << i << " out of wire order";
-    EXPECT_EQ(times[i] + a->wallClockOrigin(), wire[i].second) << "frame " << i;
-  }
-  // Every answer after its request, and the sender saw only the answers.
   std::vector<int> requestAt(kRequests, -1);
   for (std::size_t i = 0; i < frames.size(); ++i) {
+    ASSERT_EQ(wireTime.count(key(frames[i])), 1u) << "frame " << i << " never on the wire";
+    EXPECT_EQ(times[i] + a->wallClockOrigin(), wireTime[key(frames[i])]) << "frame " << i;
     const int k = frames[i].data[0];
     if (frames[i].id == 0x601) {
       requestAt[k] = static_cast<int>(i);
     } else {
-      EXPECT_GE(requestAt[k], 0) << "answer " << k << " before its request";
+      EXPECT_GE(requestAt[k], 0) << "answer " << k << " handed over before its request";
     }
   }
   const auto own = master.frames();

@@ -3,7 +3,9 @@ interface: the same frames in the same order, with the same time stamps.
 
 Usage: compare_trace.py TRACE CANDUMP_LOG
 Frames candump saw before the trace's first one (before the board started)
-are left out. Exit status 0 when they agree.
+are left out. On vcan, two frames sent at the same moment from two CPUs may
+reach two sockets in either order; such a pair (stamps within 100 us) may
+stand swapped. Exit status 0 when they agree.
 """
 import sys
 
@@ -30,17 +32,24 @@ def main():
         print(f"FAIL: candump never saw the trace's first frame {trace[0]}")
         return 1
     dump = dump[first:first + len(trace)]
-    worst = 0
+    worst, swapped = 0, 0
     for i, (t, d) in enumerate(zip(trace, dump)):
         if (t[1], t[2]) != (d[1], d[2]):
+            # The same two frames, each with its own stamp, close together?
+            if (i + 1 < len(trace) and i + 1 < len(dump) and t == dump[i + 1]
+                    and trace[i + 1] == d and abs(t[0] - d[0]) <= 100):
+                swapped += 1
+                continue
+            if i > 0 and trace[i - 1] == d and dump[i - 1] == t:
+                continue  # the second of a swapped pair
             print(f"FAIL: frame {i}: trace {t}, candump {d}")
             return 1
         worst = max(worst, abs(t[0] - d[0]))
     if len(dump) != len(trace):
         print(f"FAIL: trace has {len(trace)} frames, candump {len(dump)} from there on")
         return 1
-    print(f"trace {sys.argv[1]}: {len(trace)} frames in candump's order, "
-          f"stamps at most {worst} us apart")
+    print(f"trace {sys.argv[1]}: {len(trace)} frames in candump's order "
+          f"({swapped} pairs sent at the same moment swapped), stamps at most {worst} us apart")
     return 0 if worst == 0 else 1
 
 

@@ -62,6 +62,24 @@ Micros kernelStamp(struct msghdr &msg, Micros wallOrigin) {
   return INT64_MIN;
 }
 
+// The kernel clock at the board's time 0. The two clocks are read in turn;
+// a thread preempted between the reads would place every stamp late, so the
+// pair read closest together wins.
+Micros measureWallOrigin(const SocketCanPort::Now &now) {
+  Micros best = 0;
+  Micros bestWindow = INT64_MAX;
+  for (int attempt = 0; attempt < 20 && bestWindow > 2; ++attempt) {
+    const Micros before = now();
+    const Micros wall = kernelClockNow();
+    const Micros after = now();
+    if (after - before < bestWindow) {
+      bestWindow = after - before;
+      best = wall - (before + after) / 2;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 // Link given to one attached station: its transmissions go to the socket and,
@@ -107,7 +125,6 @@ struct SocketCanPort::Core : std::enable_shared_from_this<SocketCanPort::Core> {
   // Frames sent and not back from the kernel yet, oldest first, with their
   // sender (nullptr once it has detached).
   std::deque<std::pair<CanStation *, CanFrame>> awaitingEcho;
-  Micros lastStamp = 0;
   bool alive = true;
 
   ~Core() {
@@ -128,14 +145,11 @@ struct SocketCanPort::Core : std::enable_shared_from_this<SocketCanPort::Core> {
   }
 
   // The time a frame is handed over with: the kernel's, never later than the
-  // board's clock (the two may drift apart) and never before the frame
-  // handed over last.
-  Micros stamp(Micros kernelTime) {
+  // board's clock (should the two differ: a clock step, or a stamp the
+  // kernel took only when the frame was read).
+  Micros stamp(Micros kernelTime) const {
     const Micros t = now();
-    Micros at = kernelTime == ReceivedFrame::kNoStamp ? t : std::min(kernelTime, t);
-    at = std::max(at, lastStamp);
-    lastStamp = at;
-    return at;
+    return kernelTime == ReceivedFrame::kNoStamp ? t : std::min(kernelTime, t);
   }
 
   // Hands frames to every attached station but their sender; loop thread.
@@ -294,7 +308,7 @@ std::unique_ptr<SocketCanPort> SocketCanPort::start(int fd, const std::string &n
   core->name = name;
   core->post = std::move(post);
   core->now = std::move(now);
-  core->wallOrigin = kernelClockNow() - core->now();
+  core->wallOrigin = measureWallOrigin(core->now);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   if (kernelSocket) core->checkFlags();
   auto port = std::unique_ptr<SocketCanPort>(new SocketCanPort(std::move(core)));
