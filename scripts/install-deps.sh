@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   dpkg-dev file
+  qemu-system-x86 busybox-static bc procps
 )
 
 missing=()
@@ -27,3 +28,7 @@ if ((${#missing[@]})); then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
 fi
+
+# The kernel of the SocketCAN test machine (scripts/vm-run.sh), fetched once
+# from Debian's archive into build/vm-kernel; later runs find it there.
+bash "$(dirname "$0")/vm-kernel.sh" >/dev/null

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in the normal
 # build and in the two sanitizer builds (AddressSanitizer + UndefinedBehavior-
-# Sanitizer, ThreadSanitizer), then runs every fuzz target briefly from its
-# corpus (FUZZ_SECONDS each, default 20).
+# Sanitizer, ThreadSanitizer), then the SocketCAN cases on a kernel vcan
+# interface (in a small virtual machine when the host has none), then runs
+# every fuzz target briefly from its corpus (FUZZ_SECONDS each, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,12 @@ for flavour in normal asan tsan; do
   echo "=== $flavour tests"
   if ! ctest --test-dir "build/$flavour" --output-on-failure -j 2 --timeout 900; then
     status=1
+  fi
+  if [ "$flavour" = normal ]; then
+    echo "=== SocketCAN cases on a kernel interface"
+    if ! bash scripts/socketcan-tests.sh build/normal; then
+      status=1
+    fi
   fi
 done
 echo "=== fuzz build"

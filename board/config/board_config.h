@@ -30,6 +30,9 @@ struct BoardConfig {
   std::uint8_t switchNo = 0;  // 0..15
   PortKind port = PortKind::kVirtual;
   std::string interfaceName;  // SocketCAN interface (can0, vcan0, ...)
+  // SocketCAN: the nodes below are simulated on the interface (for another
+  // master on it); otherwise they are real devices and nothing is simulated.
+  bool simulateOnInterface = false;
   BitTiming timing = BitTiming::kReal;
   std::optional<SocketcandEndpoint> socketcand;
   // Every frame of the board's bus is recorded here (candump log format);

@@ -168,6 +168,18 @@ class Parser {
       }
       return;
     }
+    if (key == "simulate") {
+      BoardConfig *b = board(key);
+      if (b == nullptr || !needArgs(1)) return;
+      if (words[1] == "yes") {
+        b->simulateOnInterface = true;
+      } else if (words[1] == "no") {
+        b->simulateOnInterface = false;
+      } else {
+        fail("'simulate' takes yes or no");
+      }
+      return;
+    }
     if (key == "timing") {
       BoardConfig *b = board(key);
       if (b == nullptr || !needArgs(1)) return;

@@ -223,7 +223,7 @@ void EventLoop::run() {
   runningHere_ = this;
   // Named for top, perf and debuggers.
   pthread_setname_np(pthread_self(), "hvx-board-loop");
-  lowerBoardThreadPriority();
+  applyBoardThreadPriority(priority_);
   // The loop sleeps until bit-time deadlines: ask for wake-ups that the
   // kernel does not defer by its default 50 us of timer slack.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/board_thread_priority.h"
 #include "core/clock.h"
 
 namespace hvx::core {
@@ -42,6 +43,9 @@ class EventLoop {
 
   // Starts and stops the loop thread. Tasks posted before start() wait.
   void start();
+  // The priority the loop thread takes when it starts (lowered unless a real
+  // bus asks otherwise). Before start().
+  void setThreadPriority(BoardThreadPriority priority) { priority_ = priority; }
   void stop();
   bool running() const;
 
@@ -115,6 +119,7 @@ class EventLoop {
   // The loop whose work this thread runs: its own thread, or a stand-in.
   static thread_local const EventLoop *runningHere_;
   std::thread thread_;
+  BoardThreadPriority priority_ = BoardThreadPriority::kLowered;  // owner's thread, before start()
 
   // Loop thread only.
   std::multimap<Micros, Timer> timers_;

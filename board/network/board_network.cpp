@@ -21,31 +21,37 @@ BoardNetwork::BoardNetwork(const config::BoardConfig &config) : config_(config) 
                                                                 : can::BusTiming::kReal;
     port_ = std::make_unique<can::VirtualBus>(loop_, timing);
   } else {
-    port_ = can::SocketCanPort::open(config_.interfaceName, loop_.poster(), loop_.clock(),
-                                     portProblem_);
-    if (port_ == nullptr) port_ = std::make_unique<UnavailablePort>();
+    // A real bus keeps its own time: the loop is not lowered below the host's
+    // other work (see core/board_thread_priority.h).
+    loop_.setThreadPriority(core::BoardThreadPriority::kBusTime);
+    auto socketCan = can::SocketCanPort::open(config_.interfaceName, loop_.poster(), loop_.clock(),
+                                              portProblem_);
+    if (socketCan != nullptr) {
+      wallClockOrigin_ = socketCan->wallClockOrigin();
+      port_ = std::move(socketCan);
+    } else {
+      port_ = std::make_unique<UnavailablePort>();
+    }
   }
   if (!config_.traceFile.empty()) {
-    // The wall clock is read once: the stamps then follow the bus's clock.
-    const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-    const std::int64_t origin = wall - loop_.now();
-    auto report = [this](const std::string &text) {
-      if (reporter_) {
-        reporter_(text);
-      } else {
-        // The path comes from the configuration: printed escaped.
-        const std::string line = "board " + std::to_string(config_.switchNo) + ": " +
-                                 config::printable(text, 400) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-      }
-    };
-    trace_ = can::BusTrace::open(config_.traceFile, busName(), origin, report, traceProblem_);
+    // The wall clock is read once: the stamps then follow the bus's clock. A
+    // SocketCAN port's frames carry the kernel's time, placed on the bus's
+    // clock with the port's origin: with the same origin the trace shows
+    // the kernel's stamps as they were.
+    if (!wallClockOrigin_) {
+      const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+      wallClockOrigin_ = wall - loop_.now();
+    }
+    trace_ = can::BusTrace::open(
+        config_.traceFile, busName(), *wallClockOrigin_,
+        [this](const std::string &text) { report(text); }, traceProblem_);
   }
 #ifdef HVX_HAVE_DEVICES
-  // Simulated slaves live on the virtual bus only; on SocketCAN the devices are real.
-  if (config_.port == config::PortKind::kVirtual) {
+  // Simulated slaves live on the virtual bus, and on a SocketCAN interface
+  // when the configuration asks for them there; else the devices are real.
+  if (config_.port == config::PortKind::kVirtual || config_.simulateOnInterface) {
     for (const auto &node : config_.nodes) {
       slaves_.push_back(std::make_unique<devices::SimulatedSlave>(node));
     }
@@ -77,10 +83,27 @@ std::string BoardNetwork::busName() const {
                                                     : config_.interfaceName;
 }
 
+void BoardNetwork::report(const std::string &text) const {
+  if (reporter_) {
+    reporter_(text);
+  } else {
+    // Paths and names come from the configuration: printed escaped.
+    const std::string line =
+        "board " + std::to_string(config_.switchNo) + ": " + config::printable(text, 400) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+}
+
 void BoardNetwork::start() {
   loop_.start();
   if (attached_) return;
   attached_ = true;
+  if (config_.port == config::PortKind::kSocketCan && portProblem_.empty() &&
+      port_->state() == can::BusState::kNoInterface) {
+    report("SocketCAN interface '" + config_.interfaceName +
+           "' is down: frames are refused until it is up (ip link set up " + config_.interfaceName +
+           ")");
+  }
   loop_.runSync([this] {
     // The trace first: it sees the slaves' boot-up.
     if (trace_) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,11 @@ class BoardNetwork {
   }
 
  private:
+  void report(const std::string &text) const;
+
   config::BoardConfig config_;
   core::EventLoop loop_;
+  std::optional<std::int64_t> wallClockOrigin_;  // us since 1970 at the bus's time 0
   std::unique_ptr<can::CanPort> port_;
   std::vector<std::unique_ptr<can::CanStation>> slaves_;
   std::unique_ptr<can::SocketcandServer> socketcand_;

@@ -94,8 +94,14 @@ int main(int argc, char **argv) {
     std::cout << "board " << int(s.switchNo) << ": skipped, " << s.reason << "\n";
   }
   for (const auto &s : network.served()) {
-    std::cout << "board " << int(s.switchNo) << ": socketcand " << s.endpoint << " ("
-              << nodeList(s.nodes) << ")\n";
+    if (s.interfaceName.empty()) {
+      std::cout << "board " << int(s.switchNo) << ": socketcand " << s.endpoint << " ("
+                << nodeList(s.nodes) << ")\n";
+    } else {
+      std::cout << "board " << int(s.switchNo) << ": SocketCAN "
+                << hvx::config::printable(s.interfaceName, 40) << " (" << nodeList(s.nodes)
+                << ")\n";
+    }
     if (!s.trace.empty()) {
       std::cout << "board " << int(s.switchNo) << ": trace " << hvx::config::printable(s.trace, 400)
                 << "\n";

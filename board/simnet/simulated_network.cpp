@@ -26,9 +26,17 @@ bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t 
   stop();
   for (std::size_t k = 0; k < config.boards.size(); ++k) {
     const config::BoardConfig &b = config.boards[k];
-    if (b.port != config::PortKind::kVirtual) {
-      skipped_.push_back({b.switchNo, "SocketCAN interface " + b.interfaceName +
-                                          ": real devices, nothing to simulate"});
+    if (b.port == config::PortKind::kSocketCan) {
+      if (!b.simulateOnInterface) {
+        skipped_.push_back({b.switchNo, "SocketCAN interface " + b.interfaceName +
+                                            ": real devices, nothing to simulate ('simulate yes' "
+                                            "puts the board's nodes there)"});
+        continue;
+      }
+      if (!startOnInterface(b, traceDir, error)) {
+        stop();
+        return false;
+      }
       continue;
     }
     can::SocketcandOptions options;
@@ -91,10 +99,45 @@ bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t 
   return true;
 }
 
+bool SimulatedNetwork::startOnInterface(const config::BoardConfig &b, const std::string &traceDir,
+                                        std::string &error) {
+  const std::string name = "board " + std::to_string(b.switchNo) + ": ";
+  // Whoever is on the interface reaches the slaves there: no endpoint.
+  config::BoardConfig onInterface = b;
+  onInterface.socketcand.reset();
+  if (!traceDir.empty()) onInterface.traceFile = traceFileName(traceDir, b.switchNo);
+  Board board;
+  board.network = std::make_unique<network::BoardNetwork>(onInterface);
+  if (!board.network->portProblem().empty()) {
+    error = name + board.network->portProblem();
+    return false;
+  }
+  if (!board.network->traceProblem().empty()) {
+    error = name + "trace " + onInterface.traceFile + ": " + board.network->traceProblem();
+    return false;
+  }
+  board.network->setReporter([switchNo = b.switchNo](const std::string &text) {
+    const std::string line = "hvx_simnet: board " + std::to_string(switchNo) + ": " +
+                             config::printable(text, 400) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  });
+  board.network->start();
+
+  ServedBus s;
+  s.switchNo = b.switchNo;
+  s.interfaceName = b.interfaceName;
+  if (board.network->trace()) s.trace = board.network->trace()->path();
+  for (const auto &node : b.nodes)
+    s.nodes.push_back(node.nodeId);
+  served_.push_back(std::move(s));
+  boards_.push_back(std::move(board));
+  return true;
+}
+
 void SimulatedNetwork::stop() {
   for (Board &b : boards_) {
     if (b.attached) b.network->removeStation(b.server.get());
-    b.server->stop();
+    if (b.server) b.server->stop();
     b.network->stop();
   }
   // The servers go before their boards: their queued work refers to the loop.

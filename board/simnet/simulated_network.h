@@ -1,7 +1,9 @@
 // A configuration's simulated network running on its own: each board on a
 // virtual bus gets its loop, bus and simulated slaves, and its bus is served
-// on a socketcand endpoint. No master firmware runs: the slaves boot into
-// pre-operational and wait for whatever master joins through an endpoint.
+// on a socketcand endpoint; a SocketCAN board with 'simulate yes' gets its
+// slaves on its interface, where any program on the interface reaches them.
+// No master firmware runs: the slaves boot into pre-operational and wait for
+// whatever master joins.
 //
 // Thread contract: owner's thread only.
 #pragma once
@@ -19,8 +21,9 @@ namespace hvx::simnet {
 
 struct ServedBus {
   std::uint8_t switchNo = 0;
-  std::string endpoint;  // "ADDRESS:PORT"
-  std::string trace;     // the trace file, if any
+  std::string endpoint;       // "ADDRESS:PORT" of a virtual bus
+  std::string interfaceName;  // or the SocketCAN interface the slaves are on
+  std::string trace;          // the trace file, if any
   std::vector<std::uint8_t> nodes;
 };
 
@@ -36,7 +39,9 @@ class SimulatedNetwork {
   SimulatedNetwork(const SimulatedNetwork &) = delete;
   SimulatedNetwork &operator=(const SimulatedNetwork &) = delete;
 
-  // Builds and starts every board on a virtual bus and serves it. A board's
+  // Builds and starts every board on a virtual bus and serves it, and the
+  // SocketCAN boards whose nodes are simulated on their interface (a missing
+  // interface is an error then). A board's
   // configured endpoint wins; otherwise the k-th board of the file is served
   // on 127.0.0.1:basePort+k (basePort 0: a free port each). Returns false with
   // the reason in `error` if an endpoint cannot be served; nothing then runs.
@@ -51,6 +56,9 @@ class SimulatedNetwork {
   const std::vector<SkippedBoard> &skipped() const { return skipped_; }
 
  private:
+  bool startOnInterface(const config::BoardConfig &board, const std::string &traceDir,
+                        std::string &error);
+
   struct Board {
     std::unique_ptr<network::BoardNetwork> network;
     std::unique_ptr<can::SocketcandServer> server;

@@ -11,9 +11,10 @@ namespace hvx::can::test {
 
 class RecordingStation : public CanStation {
  public:
-  void onFrame(const CanFrame &frame, Micros) override {
+  void onFrame(const CanFrame &frame, Micros now) override {
     std::lock_guard lock(mutex_);
     frames_.push_back(frame);
+    times_.push_back(now);
   }
   Micros process(Micros) override { return kNever; }
 
@@ -30,10 +31,16 @@ class RecordingStation : public CanStation {
     std::lock_guard lock(mutex_);
     return frames_.size();
   }
+  // The time each frame was handed over with.
+  std::vector<Micros> times() const {
+    std::lock_guard lock(mutex_);
+    return times_;
+  }
 
  private:
   mutable std::mutex mutex_;
   std::vector<CanFrame> frames_;
+  std::vector<Micros> times_;
 };
 
 // A link that records what its station transmits and can refuse it.

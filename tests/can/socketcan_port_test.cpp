@@ -4,13 +4,20 @@
 #include "can/socketcan/socketcan_port.h"
 
 #include <gtest/gtest.h>
+#include <linux/can.h>
 #include <linux/can/error.h>
+#include <linux/can/raw.h>
 #include <net/if.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <thread>
 
 #include "can/socketcan/socketcan_frame.h"
 #include "recording_station.h"
@@ -176,15 +183,77 @@ TEST(SocketCanPortOpen, NonCanInterfaceIsRefused) {
 }
 
 // End to end on a real interface: HVX_SOCKETCAN_IF names it (vcan0 by
-// default). Two ports on the same interface see each other's frames.
-TEST(SocketCanPortInterface, TwoPortsOnOneInterfaceExchangeFrames) {
+// default); without one these tests report as skipped.
+std::string testInterface() {
   const char *env = std::getenv("HVX_SOCKETCAN_IF");
-  const std::string ifname = env != nullptr ? env : "vcan0";
-  if (::if_nametoindex(ifname.c_str()) == 0) {
-    GTEST_SKIP() << "no CAN interface '" << ifname
-                 << "' on this machine (create one: ip link add dev vcan0 type vcan && "
-                    "ip link set up vcan0; or set HVX_SOCKETCAN_IF)";
+  return env != nullptr ? env : "vcan0";
+}
+
+#define SKIP_WITHOUT_INTERFACE(ifname)                                                        \
+  if (::if_nametoindex((ifname).c_str()) == 0) {                                              \
+    GTEST_SKIP() << "no CAN interface '" << (ifname)                                          \
+                 << "' on this machine (create one: ip link add dev vcan0 type vcan && "      \
+                    "ip link set up vcan0; or set HVX_SOCKETCAN_IF; tests/vm runs them in a " \
+                    "virtual machine)";                                                       \
   }
+
+// A raw socket on the interface that sees every frame with the kernel's time,
+// as candump does.
+class Observer {
+ public:
+  explicit Observer(const std::string &ifname) {
+    fd_ = ::socket(PF_CAN, SOCK_RAW | SOCK_CLOEXEC, CAN_RAW);
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    struct sockaddr_can addr {};
+    addr.can_family = AF_CAN;
+    addr.can_ifindex = static_cast<int>(::if_nametoindex(ifname.c_str()));
+    ::bind(fd_, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr);
+    struct timeval timeout = {2, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  }
+  ~Observer() { ::close(fd_); }
+  // The next frame and its kernel time in microseconds since 1970.
+  std::optional<std::pair<CanFrame, Micros>> next() {
+    struct can_frame raw;
+    struct iovec iov = {&raw, sizeof raw};
+    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(struct timespec))];
+    struct msghdr msg {};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    if (::recvmsg(fd_, &msg, 0) != static_cast<ssize_t>(sizeof raw)) return std::nullopt;
+    const struct cmsghdr *c = CMSG_FIRSTHDR(&msg);
+    if (c == nullptr || c->cmsg_type != SCM_TIMESTAMPNS) return std::nullopt;
+    struct timespec ts;
+    std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+    return std::make_pair(*fromSocketCan(raw),
+                          static_cast<Micros>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Answers every frame whose identifier is `request` with one on `answer`
+// from inside onFrame, as a quick device would.
+class AnsweringStation : public RecordingStation {
+ public:
+  AnsweringStation(std::uint32_t request, std::uint32_t answer)
+      : request_(request), answer_(answer) {}
+  void onFrame(const CanFrame &frame, Micros now) override {
+    RecordingStation::onFrame(frame, now);
+    if (frame.id == request_) send(makeFrame(answer_, {frame.data[0]}));
+  }
+
+ private:
+  std::uint32_t request_, answer_;
+};
+
+TEST(SocketCanPortInterface, TwoPortsOnOneInterfaceExchangeFrames) {
+  const std::string ifname = testInterface();
+  SKIP_WITHOUT_INTERFACE(ifname);
   TestLoop loop;
   std::string error;
   auto a = SocketCanPort::open(ifname, loop.poster(), loop.clock(), error);
@@ -210,6 +279,124 @@ TEST(SocketCanPortInterface, TwoPortsOnOneInterfaceExchangeFrames) {
     a.reset();
     b.reset();
   });
+}
+
+// The port's own frames reach its other stations from the kernel, after the
+// answers they caused never, each with the kernel's receive time; the sender
+// never gets its own frames back. (On vcan with several CPUs, frames sent at
+// the same moment from two CPUs may reach two sockets in either order, so the
+// observer's order is not compared; their stamps are.)
+TEST(SocketCanPortInterface, OwnFramesFromTheKernelWithTheKernelsTime) {
+  const std::string ifname = testInterface();
+  SKIP_WITHOUT_INTERFACE(ifname);
+  TestLoop loopA, loopB;  // two boards: the answers come from another thread
+  std::string error;
+  auto a = SocketCanPort::open(ifname, loopA.poster(), loopA.clock(), error);
+  ASSERT_NE(a, nullptr) << error;
+  auto b = SocketCanPort::open(ifname, loopB.poster(), loopB.clock(), error);
+  ASSERT_NE(b, nullptr) << error;
+  Observer observer(ifname);
+  RecordingStation master, trace;
+  AnsweringStation device(0x601, 0x581);
+  loopA.call([&] { a->attach(&master); });
+  loopB.call([&] { b->attach(&device); });
+  // The kernel turns receive stamping on for the machine a moment after the
+  // first socket asks, and until then stamps some frames only when they are
+  // read: a first exchange lets it settle.
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(loopA.call([&] { return master.send(makeFrame(0x100, {std::uint8_t(i)})); }));
+    ASSERT_TRUE(observer.next());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(waitFor([&] { return device.count() == 20; }));
+  loopA.call([&] { a->attach(&trace); });
+
+  constexpr int kRequests = 100;  // the observer reads afterwards: its buffer holds 200
+  for (int i = 0; i < kRequests; ++i) {
+    ASSERT_TRUE(loopA.call([&] { return master.send(makeFrame(0x601, {std::uint8_t(i)})); }));
+    if (i % 10 == 0) {
+      ASSERT_TRUE(waitFor([&] { return trace.count() >= std::size_t(2 * i); }));
+    }
+  }
+  ASSERT_TRUE(waitFor([&] { return trace.count() == 2 * kRequests; })) << trace.count();
+
+  // Every frame is unique: its identifier and first byte name it.
+  auto key = [](const CanFrame &f) { return f.id * 256 + f.data[0]; };
+  std::map<std::uint32_t, Micros> wireTime;
+  while (wireTime.size() < 2 * kRequests) {
+    auto seen = observer.next();
+    ASSERT_TRUE(seen) << "the observer saw " << wireTime.size() << " frames";
+    wireTime[key(seen->first)] = seen->second;
+  }
+  const auto frames = trace.frames();
+  const auto times = trace.times();
+  std::vector<int> requestAt(kRequests, -1);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    ASSERT_EQ(wireTime.count(key(frames[i])), 1u) << "frame " << i << " never on the wire";
+    EXPECT_EQ(times[i] + a->wallClockOrigin(), wireTime[key(frames[i])]) << "frame " << i;
+    const int k = frames[i].data[0];
+    if (frames[i].id == 0x601) {
+      requestAt[k] = static_cast<int>(i);
+    } else {
+      EXPECT_GE(requestAt[k], 0) << "answer " << k << " handed over before its request";
+    }
+  }
+  const auto own = master.frames();
+  EXPECT_EQ(own.size(), std::size_t(kRequests));
+  EXPECT_TRUE(std::all_of(own.begin(), own.end(), [](const CanFrame &f) { return f.id == 0x581; }));
+  loopA.call([&] { a.reset(); });
+  loopB.call([&] { b.reset(); });
+}
+
+// Takes an interface down, up and away, as an administrator or an unplugged
+// adapter does. It makes an interface of its own, so it needs root and runs
+// only where HVX_SOCKETCAN_MANAGE=1 says so (the test machine).
+TEST(SocketCanPortInterface, InterfaceDownUpAndDeleted) {
+  if (std::getenv("HVX_SOCKETCAN_MANAGE") == nullptr) {
+    GTEST_SKIP() << "set HVX_SOCKETCAN_MANAGE=1 to let the test add and delete vcan interfaces";
+  }
+  const std::string ifname = "hvxvcan9";
+  auto ip = [&](const std::string &args) {
+    return std::system(("ip link " + args + " >/dev/null 2>&1").c_str()) == 0;
+  };
+  ip("del " + ifname);
+  ASSERT_TRUE(ip("add dev " + ifname + " type vcan"));  // left down
+  TestLoop loop;
+  std::string error;
+  auto port = SocketCanPort::open(ifname, loop.poster(), loop.clock(), error);
+  ASSERT_NE(port, nullptr) << error;
+  RecordingStation station;
+  loop.call([&] { port->attach(&station); });
+  EXPECT_EQ(port->state(), BusState::kNoInterface) << "a down interface at start";
+  EXPECT_FALSE(loop.call([&] { return station.send(makeFrame(0x100, {1})); }));
+
+  ASSERT_TRUE(ip("set up " + ifname));
+  ASSERT_TRUE(waitFor([&] { return port->state() == BusState::kErrorActive; }));
+  Observer observer(ifname);
+  EXPECT_TRUE(loop.call([&] { return station.send(makeFrame(0x100, {2})); }));
+  auto seen = observer.next();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->first, makeFrame(0x100, {2}));
+
+  ASSERT_TRUE(ip("set down " + ifname));
+  ASSERT_TRUE(waitFor([&] { return port->state() == BusState::kNoInterface; }));
+  EXPECT_FALSE(loop.call([&] { return station.send(makeFrame(0x100, {3})); }));
+  ASSERT_TRUE(ip("set up " + ifname));
+  ASSERT_TRUE(waitFor([&] { return port->state() == BusState::kErrorActive; }));
+  EXPECT_TRUE(loop.call([&] { return station.send(makeFrame(0x100, {4})); }));
+
+  ASSERT_TRUE(ip("del " + ifname));
+  ASSERT_TRUE(waitFor([&] { return port->state() == BusState::kNoInterface; }));
+  EXPECT_FALSE(loop.call([&] { return station.send(makeFrame(0x100, {5})); }));
+  // A new interface of the same name is not taken over: the socket was bound
+  // to the old one.
+  ASSERT_TRUE(ip("add dev " + ifname + " type vcan"));
+  ASSERT_TRUE(ip("set up " + ifname));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(port->state(), BusState::kNoInterface);
+  loop.call([&] { port.reset(); });  // must not hang
+  ip("del " + ifname);
+  EXPECT_EQ(station.count(), 0u) << "its own frames never come back to the sender";
 }
 
 }  // namespace

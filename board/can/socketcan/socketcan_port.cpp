@@ -7,6 +7,7 @@
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -16,9 +17,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <deque>
 #include <vector>
 
 #include "can/socketcan/socketcan_frame.h"
+#include "core/board_thread_priority.h"
 
 namespace hvx::can {
 
@@ -30,9 +34,50 @@ namespace {
 constexpr auto kInterfaceCheckPeriod = std::chrono::milliseconds(250);
 // Frames read in one go before they are handed to the loop as one task.
 constexpr std::size_t kReadBatch = 64;
+// Own frames remembered until the kernel returns them. Frames lost on the way
+// (the interface went down) are forgotten, oldest first, beyond this.
+constexpr std::size_t kMaxAwaitingEcho = 4096;
+
+// The kernel clock now, in microseconds since 1970: what SO_TIMESTAMPNS stamps.
+Micros kernelClockNow() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<Micros>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
 
 std::string describeErrno(int err) {
   return std::strerror(err);
+}
+
+// The receive time the kernel attached to a message, on the board's clock.
+Micros kernelStamp(struct msghdr &msg, Micros wallOrigin) {
+  for (struct cmsghdr *c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS &&
+        c->cmsg_len >= CMSG_LEN(sizeof(struct timespec))) {
+      struct timespec ts;
+      std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+      return static_cast<Micros>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000 - wallOrigin;
+    }
+  }
+  return INT64_MIN;
+}
+
+// The kernel clock at the board's time 0. The two clocks are read in turn;
+// a thread preempted between the reads would place every stamp late, so the
+// pair read closest together wins.
+Micros measureWallOrigin(const SocketCanPort::Now &now) {
+  Micros best = 0;
+  Micros bestWindow = INT64_MAX;
+  for (int attempt = 0; attempt < 20 && bestWindow > 2; ++attempt) {
+    const Micros before = now();
+    const Micros wall = kernelClockNow();
+    const Micros after = now();
+    if (after - before < bestWindow) {
+      bestWindow = after - before;
+      best = wall - (before + after) / 2;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -52,18 +97,34 @@ class SocketCanLink final : public CanLink {
   CanStation *station_;
 };
 
+// A frame taken from the socket, with the kernel's receive time on the
+// board's clock (kNoStamp: the descriptor gives none) and whether it is one
+// of this socket's own frames coming back.
+struct ReceivedFrame {
+  static constexpr Micros kNoStamp = INT64_MIN;
+  CanFrame frame;
+  Micros at = kNoStamp;
+  bool own = false;
+};
+
 struct SocketCanPort::Core : std::enable_shared_from_this<SocketCanPort::Core> {
   int fd = -1;
   int stopFd = -1;  // eventfd that wakes the reader to stop
   std::string name;
-  bool checkInterface = false;  // a real interface whose flags can be read
+  // A CAN_RAW socket on a real interface: its flags can be read, and it
+  // returns the port's own frames and time stamps.
+  bool kernelSocket = false;
   Post post;
   Now now;
+  Micros wallOrigin = 0;  // kernel clock (us since 1970) at the board's time 0
   std::atomic<BusState> state{BusState::kErrorActive};
   std::atomic<std::uint32_t> bitRate{0};
 
   // Loop thread only.
   std::vector<std::unique_ptr<SocketCanLink>> links;
+  // Frames sent and not back from the kernel yet, oldest first, with their
+  // sender (nullptr once it has detached).
+  std::deque<std::pair<CanStation *, CanFrame>> awaitingEcho;
   bool alive = true;
 
   ~Core() {
@@ -71,10 +132,31 @@ struct SocketCanPort::Core : std::enable_shared_from_this<SocketCanPort::Core> {
     if (stopFd >= 0) ::close(stopFd);
   }
 
-  // Hands frames to every attached station but `sender`; loop thread.
-  void deliver(const std::vector<CanFrame> &frames, const CanStation *sender) {
-    for (const CanFrame &frame : frames) {
-      const Micros t = now();
+  // Who sent `frame`, one of this socket's own coming back: the oldest
+  // matching entry (a controller with several transmit buffers may put a
+  // socket's frames on the wire out of their sending order).
+  CanStation *takeSender(const CanFrame &frame) {
+    auto it = std::find_if(awaitingEcho.begin(), awaitingEcho.end(),
+                           [&frame](const auto &entry) { return entry.second == frame; });
+    if (it == awaitingEcho.end()) return nullptr;
+    CanStation *sender = it->first;
+    awaitingEcho.erase(it);
+    return sender;
+  }
+
+  // The time a frame is handed over with: the kernel's, never later than the
+  // board's clock (should the two differ: a clock step, or a stamp the
+  // kernel took only when the frame was read).
+  Micros stamp(Micros kernelTime) const {
+    const Micros t = now();
+    return kernelTime == ReceivedFrame::kNoStamp ? t : std::min(kernelTime, t);
+  }
+
+  // Hands frames to every attached station but their sender; loop thread.
+  void deliver(const std::vector<ReceivedFrame> &frames, const CanStation *localSender) {
+    for (const ReceivedFrame &received : frames) {
+      const CanStation *sender = received.own ? takeSender(received.frame) : localSender;
+      const Micros t = stamp(received.at);
       // A station may detach (itself or another) from onFrame: walk a copy.
       std::vector<CanStation *> targets;
       targets.reserve(links.size());
@@ -85,7 +167,7 @@ struct SocketCanPort::Core : std::enable_shared_from_this<SocketCanPort::Core> {
         const bool stillAttached =
             std::any_of(links.begin(), links.end(),
                         [station](const auto &l) { return l->station() == station; });
-        if (stillAttached) station->onFrame(frame, t);
+        if (stillAttached) station->onFrame(received.frame, t);
       }
     }
   }
@@ -128,12 +210,20 @@ bool SocketCanLink::transmit(const CanFrame &frame) {
     // EAGAIN / ENOBUFS: the kernel's transmit queue is full; the frame is dropped.
     return false;
   }
-  // The other local stations see the frame as the rest of the bus does, after
-  // this call has returned (never from inside a station's own transmit).
+  if (core_.kernelSocket) {
+    // The other local stations get the frame when the kernel returns it, in
+    // its place among the frames of the bus.
+    if (core_.awaitingEcho.size() >= kMaxAwaitingEcho) core_.awaitingEcho.pop_front();
+    core_.awaitingEcho.emplace_back(station_, frame);
+    return true;
+  }
+  // No kernel to return it: the other local stations see the frame after this
+  // call has returned (never from inside a station's own transmit).
   std::weak_ptr<SocketCanPort::Core> weak = core_.weak_from_this();
   CanStation *sender = station_;
   core_.post([weak, sender, frame] {
-    if (auto core = weak.lock(); core && core->alive) core->deliver({frame}, sender);
+    if (auto core = weak.lock(); core && core->alive)
+      core->deliver({{frame, ReceivedFrame::kNoStamp, false}}, sender);
   });
   return true;
 }
@@ -186,6 +276,13 @@ std::unique_ptr<SocketCanPort> SocketCanPort::open(const std::string &ifname, Po
   if (::setsockopt(fd, SOL_CAN_RAW, CAN_RAW_ERR_FILTER, &errMask, sizeof errMask) != 0) {
     return fail("cannot set the error filter on " + what + ": " + describeErrno(errno));
   }
+  // The port's own frames come back in wire order; every frame carries the
+  // kernel's receive time.
+  const int on = 1;
+  if (::setsockopt(fd, SOL_CAN_RAW, CAN_RAW_RECV_OWN_MSGS, &on, sizeof on) != 0 ||
+      ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0) {
+    return fail("cannot ask " + what + " for own frames and time stamps: " + describeErrno(errno));
+  }
   struct sockaddr_can addr;
   std::memset(&addr, 0, sizeof addr);
   addr.can_family = AF_CAN;
@@ -203,16 +300,17 @@ std::unique_ptr<SocketCanPort> SocketCanPort::adopt(int fd, const std::string &n
 }
 
 std::unique_ptr<SocketCanPort> SocketCanPort::start(int fd, const std::string &name, Post post,
-                                                    Now now, bool checkInterface) {
+                                                    Now now, bool kernelSocket) {
   auto core = std::make_shared<Core>();
   core->fd = fd;
-  core->checkInterface = checkInterface;
+  core->kernelSocket = kernelSocket;
   core->stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   core->name = name;
   core->post = std::move(post);
   core->now = std::move(now);
+  core->wallOrigin = measureWallOrigin(core->now);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  if (checkInterface) core->checkFlags();
+  if (kernelSocket) core->checkFlags();
   auto port = std::unique_ptr<SocketCanPort>(new SocketCanPort(std::move(core)));
   port->reader_ = std::thread([p = port.get()] { p->readLoop(); });
   return port;
@@ -246,6 +344,10 @@ void SocketCanPort::detach(CanStation *station) {
   if (it == links.end()) return;
   station->detach();
   links.erase(it);
+  // Its frames still on their way reach every station that is left.
+  for (auto &entry : core_->awaitingEcho) {
+    if (entry.first == station) entry.first = nullptr;
+  }
 }
 
 BusState SocketCanPort::state() const {
@@ -260,14 +362,24 @@ std::uint32_t SocketCanPort::bitRate() const {
   return core_->bitRate.load();
 }
 
+Micros SocketCanPort::wallClockOrigin() const {
+  return core_->wallOrigin;
+}
+
 void SocketCanPort::readLoop() {
   Core &core = *core_;
   std::weak_ptr<Core> weak = core_;
+  // Named for top, perf and debuggers.
+  pthread_setname_np(pthread_self(), "hvx-can-reader");
+  // The reader feeds a real bus: it runs at the bus's priority, not lowered.
+  if (core.kernelSocket) {
+    hvx::core::applyBoardThreadPriority(hvx::core::BoardThreadPriority::kBusTime);
+  }
   bool socketUsable = true;
   auto nextCheck = std::chrono::steady_clock::now();
 
   for (;;) {
-    if (core.checkInterface && socketUsable && std::chrono::steady_clock::now() >= nextCheck) {
+    if (core.kernelSocket && socketUsable && std::chrono::steady_clock::now() >= nextCheck) {
       core.checkFlags();
       nextCheck = std::chrono::steady_clock::now() + kInterfaceCheckPeriod;
     }
@@ -282,10 +394,17 @@ void SocketCanPort::readLoop() {
     if (fds[0].revents != 0) return;
     if (!socketUsable || fds[1].revents == 0) continue;
 
-    std::vector<CanFrame> frames;
+    std::vector<ReceivedFrame> frames;
     for (std::size_t i = 0; i < kReadBatch; ++i) {
       struct can_frame raw;
-      const ssize_t n = ::recv(core.fd, &raw, sizeof raw, MSG_DONTWAIT);
+      struct iovec iov = {&raw, sizeof raw};
+      alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(struct timespec))];
+      struct msghdr msg {};
+      msg.msg_iov = &iov;
+      msg.msg_iovlen = 1;
+      msg.msg_control = control;
+      msg.msg_controllen = sizeof control;
+      const ssize_t n = ::recvmsg(core.fd, &msg, MSG_DONTWAIT);
       if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
         core.state = BusState::kNoInterface;
@@ -308,7 +427,8 @@ void SocketCanPort::readLoop() {
         if (s2 == BusState::kBusOff || s2 == BusState::kNoInterface) {
           core.state.compare_exchange_strong(s2, BusState::kErrorActive);
         }
-        frames.push_back(*frame);
+        frames.push_back(
+            {*frame, kernelStamp(msg, core.wallOrigin), (msg.msg_flags & MSG_CONFIRM) != 0});
       }
     }
     if (!frames.empty()) {

@@ -2,6 +2,12 @@
 // CAN_RAW socket read by a thread of its own, whose frames are handed to the
 // attached stations on the board's loop thread.
 //
+// Wire order: the port's own frames come back from the kernel
+// (CAN_RAW_RECV_OWN_MSGS, marked MSG_CONFIRM) and are handed to the other
+// local stations from the reader, in the order the kernel put them on the
+// interface among everybody else's frames. Every frame is handed over with
+// the kernel's receive time (SO_TIMESTAMPNS) on the board's clock.
+//
 // The interface's bit rate is set outside the program (ip link ... bitrate);
 // setBitRate on a link only records the rate the firmware asked for.
 //
@@ -37,7 +43,9 @@ class SocketCanPort : public CanPort {
 
   // Takes over `fd`, a non-blocking descriptor that reads and writes whole
   // struct can_frame records like a CAN_RAW socket (tests use a SOCK_SEQPACKET
-  // socket pair). The interface check is skipped; the port closes `fd`.
+  // socket pair). The interface check is skipped; the port closes `fd`. Such
+  // a descriptor returns no own frames: the port hands a station's frames to
+  // the others once they are sent, stamped when they are handed over.
   static std::unique_ptr<SocketCanPort> adopt(int fd, const std::string &name, Post post, Now now);
 
   // Stops the reader thread. Loop thread, or any thread once the loop has
@@ -56,13 +64,16 @@ class SocketCanPort : public CanPort {
   const std::string &interfaceName() const;
   // The last bit rate a station set, in bits per second (0: none yet).
   std::uint32_t bitRate() const;
+  // Microseconds since 1970 (the kernel's clock) at the board's time 0: a
+  // frame's time plus this is the kernel's receive time.
+  Micros wallClockOrigin() const;
 
   struct Core;  // shared with tasks still queued on the loop
 
  private:
   explicit SocketCanPort(std::shared_ptr<Core> core);
   static std::unique_ptr<SocketCanPort> start(int fd, const std::string &name, Post post, Now now,
-                                              bool checkInterface);
+                                              bool kernelSocket);
   void readLoop();
 
   std::shared_ptr<Core> core_;
