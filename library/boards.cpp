@@ -78,16 +78,16 @@ int32_t HALVEX_BoardIsActive(uint32_t board) {
 
 int32_t HALVEX_GetFirmwareVersion(uint32_t board, uint16_t *version) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ExchangeRules rules;
-  rules.rule = ReplyRule::Exact;
+  ExchangeRules rules = rulesOf(ReplyRule::Exact, kPolls100k);
   rules.exactLength = commands::kVersionReplySize;
-  rules.pollLimit = kPolls100k;
   ReplyBuffer reply;
   uint16_t length = 0;
   if (const int32_t rc = exchangeCommand(board, Frame(commands::FirmwareVersionRequest{}), rules,
                                          reply, &length)) {
     return rc;
   }
-  *version = le16(reply);
+  const std::optional<uint16_t> value = commands::decodeVersion(reply, length);
+  if (!value) return HALVEX_ERR_BAD_REPLY;
+  *version = *value;
   return HALVEX_OK;
 }

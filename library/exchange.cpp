@@ -58,4 +58,21 @@ int32_t exchangeCommand(uint32_t board, const Frame &frame, const ExchangeRules 
   return HALVEX_OK;
 }
 
+ExchangeRules rulesOf(ReplyRule rule, uint32_t pollLimit, uint32_t sleepsBefore,
+                      uint32_t sleepsAfter) {
+  ExchangeRules rules;
+  rules.rule = rule;
+  rules.pollLimit = pollLimit;
+  rules.sleepsBefore = sleepsBefore;
+  rules.sleepsAfter = sleepsAfter;
+  return rules;
+}
+
+int32_t statusCommand(uint32_t board, const Frame &frame, const ExchangeRules &rules) {
+  ReplyBuffer reply;
+  uint16_t length = 0;
+  if (const int32_t rc = exchangeCommand(board, frame, rules, reply, &length)) return rc;
+  return reply[0];
+}
+
 }  // namespace hvx

@@ -74,6 +74,17 @@ void flushReplies(uint32_t board, uint32_t count);
 int32_t exchangeCommand(uint32_t board, const Frame &frame, const ExchangeRules &rules,
                         uint8_t *reply, uint16_t *replyLength);
 
+// The rules most commands use: `rule` within `pollLimit` polls, with the
+// pauses before the send and after the reply in 1-ms sleeps.
+ExchangeRules rulesOf(ReplyRule rule, uint32_t pollLimit, uint32_t sleepsBefore = 0,
+                      uint32_t sleepsAfter = 0);
+
+// Exchanges a command the firmware answers with one status byte (rules.rule
+// is Status) and returns that byte, or the exchange's own result. It checks
+// nothing before sending: the export decides whether the master must be
+// started.
+int32_t statusCommand(uint32_t board, const Frame &frame, const ExchangeRules &rules);
+
 // Little-endian field readers for replies and records.
 inline uint16_t le16(const uint8_t *p) {
   return uint16_t(p[0] | (p[1] << 8));

@@ -13,27 +13,12 @@ using namespace hvx;
 
 namespace {
 
-ExchangeRules statusRules(uint32_t pollLimit) {
-  ExchangeRules rules;
-  rules.rule = ReplyRule::Status;
-  rules.pollLimit = pollLimit;
-  return rules;
-}
-
 // Adding a node waits for its boot-up, which takes longer on slow buses.
 uint32_t addNodePollLimit(uint8_t baudCode) {
   if (baudCode <= 1) return 2000001;
   if (baudCode == 2) return 1000001;
   if (baudCode <= 4) return 500001;
   return 300001;
-}
-
-// Exchanges a status command and returns the status byte.
-int32_t statusCommand(uint32_t board, const Frame &frame, const ExchangeRules &rules) {
-  ReplyBuffer reply;
-  uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, frame, rules, reply, &length)) return rc;
-  return reply[0];
 }
 
 }  // namespace
@@ -49,7 +34,7 @@ int32_t HALVEX_InitMaster(uint32_t board, uint8_t baudCode) {
   uint16_t length = 0;
   if (const int32_t rc =
           exchangeCommand(board, Frame(commands::InitMasterRequest{.baudCode = baudCode}),
-                          statusRules(kPolls100k), reply, &length)) {
+                          rulesOf(ReplyRule::Status, kPolls100k), reply, &length)) {
     return rc;
   }
   if (reply[0] != 0) return HALVEX_ERR_MASTER_START;
@@ -78,7 +63,7 @@ int32_t HALVEX_GetCANStatus(uint32_t board, uint8_t *status) {
 
 int32_t HALVEX_AddNode(uint32_t board, uint8_t node) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ExchangeRules rules = statusRules(addNodePollLimit(masterBaudCode()));
+  ExchangeRules rules = rulesOf(ReplyRule::Status, addNodePollLimit(masterBaudCode()));
   rules.flushCount = 100;
   rules.sleepsAfter = 50;
   return statusCommand(board, Frame(commands::AddNodeRequest{.node = node}), rules);
@@ -87,12 +72,12 @@ int32_t HALVEX_AddNode(uint32_t board, uint8_t node) {
 int32_t HALVEX_RemoveNode(uint32_t board, uint8_t node) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
   return statusCommand(board, Frame(commands::RemoveNodeRequest{.node = node}),
-                       statusRules(kPolls100k));
+                       rulesOf(ReplyRule::Status, kPolls100k));
 }
 
 int32_t HALVEX_NMTChangeState(uint32_t board, uint8_t node, uint8_t command) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ExchangeRules rules = statusRules(kPolls100k);
+  ExchangeRules rules = rulesOf(ReplyRule::Status, kPolls100k);
   // After a reset the node needs longer before it answers again.
   const bool reset =
       command == canopen::kNmtResetNode || command == canopen::kNmtResetCommunication;
@@ -103,19 +88,16 @@ int32_t HALVEX_NMTChangeState(uint32_t board, uint8_t node, uint8_t command) {
 
 int32_t HALVEX_NMTGetState(uint32_t board, uint8_t node, uint8_t *state) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ExchangeRules rules;
-  rules.rule = ReplyRule::Any;
-  rules.pollLimit = kPolls100k;
-  rules.sleepsBefore = 10;
   ReplyBuffer reply;
   uint16_t length = 0;
   if (const int32_t rc = exchangeCommand(board, Frame(commands::NmtGetStateRequest{.node = node}),
-                                         rules, reply, &length)) {
+                                         rulesOf(ReplyRule::Any, kPolls100k, 10), reply, &length)) {
     return rc;
   }
   if (length == 1) return reply[0];
-  if (length < commands::kNmtStateReplySize) return HALVEX_ERR_BAD_REPLY;
-  *state = reply[commands::kNmtStateReplyStateAt];
+  const std::optional<commands::NmtStateReply> answer = commands::decodeNmtState(reply, length);
+  if (!answer) return HALVEX_ERR_BAD_REPLY;
+  *state = answer->state;
   return HALVEX_OK;
 }
 
@@ -127,17 +109,14 @@ int32_t HALVEX_NMTGuarding(uint32_t board, uint8_t node, uint16_t guardTime,
   return statusCommand(board,
                        Frame(commands::NmtGuardingRequest{
                            .node = node, .guardTime = guardTime, .lifeTimeFactor = factor}),
-                       statusRules(kPolls50k));
+                       rulesOf(ReplyRule::Status, kPolls50k));
 }
 
 int32_t HALVEX_GetNodeList(uint32_t board, uint8_t *list) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ExchangeRules rules;
-  rules.rule = ReplyRule::Exact;
+  ExchangeRules rules = rulesOf(ReplyRule::Exact, kPolls50k, 10);
   static_assert(HALVEX_NODE_LIST_SIZE == commands::kNodeListReplySize);
   rules.exactLength = HALVEX_NODE_LIST_SIZE;
-  rules.pollLimit = kPolls50k;
-  rules.sleepsBefore = 10;
   ReplyBuffer reply;
   uint16_t length = 0;
   if (const int32_t rc =

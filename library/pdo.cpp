@@ -4,6 +4,7 @@
 
 #include "HALVEX.h"
 #include "board_state.h"
+#include "canopen/cob_ids.h"
 #include "canopen/objects.h"
 #include "canopen/sdo.h"
 #include "driver_binding.h"
@@ -16,28 +17,10 @@ using namespace hvx;
 
 namespace {
 
-ExchangeRules rulesOf(ReplyRule rule, uint32_t pollLimit, uint32_t sleepsBefore = 0,
-                      uint32_t sleepsAfter = 0) {
-  ExchangeRules rules;
-  rules.rule = rule;
-  rules.pollLimit = pollLimit;
-  rules.sleepsBefore = sleepsBefore;
-  rules.sleepsAfter = sleepsAfter;
-  return rules;
-}
-
-int32_t statusCommand(uint32_t board, const Frame &frame, const ExchangeRules &rules) {
-  if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ReplyBuffer reply;
-  uint16_t length = 0;
-  if (const int32_t rc = exchangeCommand(board, frame, rules, reply, &length)) return rc;
-  return reply[0];
-}
-
-// One step of the event-timer change: 0, the download's result, or 167 when
-// the slave aborted.
-int32_t eventTimerStep(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
-                       const uint8_t *data, uint16_t length) {
+// One write of the event-timer change: 0, the download's result, or 167
+// when the slave aborted.
+int32_t eventTimerWrite(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
+                        const uint8_t *data, uint16_t length) {
   ReplyBuffer reply;
   uint16_t replyLength = 0;
   if (const int32_t rc =
@@ -45,6 +28,29 @@ int32_t eventTimerStep(uint32_t board, uint8_t node, uint16_t index, uint8_t sub
     return rc;
   }
   return canopen::sdo::isAbort(reply[0]) ? HALVEX_ERR_EVENT_TIMER_ABORT : HALVEX_OK;
+}
+
+int32_t eventTimerWrite32(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
+                          uint32_t value) {
+  const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                            uint8_t(value >> 24)};
+  return eventTimerWrite(board, node, index, subIndex, bytes, sizeof bytes);
+}
+
+// Reads a PDO's COB-ID (sub 1) as the device holds it: 0, the upload's
+// result, or 167 when the slave aborted or answered with no 4-byte value.
+int32_t readPdoCobId(uint32_t board, uint8_t node, uint16_t commIndex, uint32_t *value) {
+  namespace cs = canopen::sdo;
+  ReplyBuffer reply;
+  uint16_t length = 0;
+  if (const int32_t rc = sdo::upload(board, node, commIndex, canopen::kPdoCobIdSub, &length, reply))
+    return rc;
+  const bool expedited = length == cs::kFrameSize &&
+                         cs::specifier(reply[0]) == cs::kScsInitiateUpload &&
+                         cs::isExpedited(reply[0]) && cs::expeditedDataSize(reply[0]) == 4;
+  if (!expedited) return HALVEX_ERR_EVENT_TIMER_ABORT;
+  *value = le32(reply + cs::kDataOffset);
+  return HALVEX_OK;
 }
 
 constexpr uint32_t kRemoteLooks = 50001;
@@ -60,6 +66,7 @@ int32_t HALVEX_DynamicPDO(uint32_t board, uint8_t node, uint16_t cobId, uint8_t 
 }
 
 int32_t HALVEX_InstallPDO(uint32_t board, uint8_t node, uint16_t cobId, uint16_t commParamIndex) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
   return statusCommand(
       board,
       Frame(commands::InstallPdoRequest{.node = node, .cobId = cobId, .commIndex = commParamIndex}),
@@ -68,6 +75,7 @@ int32_t HALVEX_InstallPDO(uint32_t board, uint8_t node, uint16_t cobId, uint16_t
 
 int32_t HALVEX_RemovePDO(uint32_t board, uint8_t node, uint16_t cobId, uint8_t direction,
                          uint8_t entry) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
   return statusCommand(board,
                        Frame(commands::RemovePdoRequest{
                            .node = node, .cobId = cobId, .direction = direction, .entry = entry}),
@@ -75,6 +83,7 @@ int32_t HALVEX_RemovePDO(uint32_t board, uint8_t node, uint16_t cobId, uint8_t d
 }
 
 int32_t HALVEX_PDOTxType(uint32_t board, uint8_t node, uint16_t cobId, uint8_t txType) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
   return statusCommand(
       board,
       Frame(commands::PdoTxTypeRequest{.node = node, .cobId = cobId, .transmissionType = txType}),
@@ -82,6 +91,7 @@ int32_t HALVEX_PDOTxType(uint32_t board, uint8_t node, uint16_t cobId, uint8_t t
 }
 
 int32_t HALVEX_ChangePDOCobID(uint32_t board, uint8_t node, uint16_t oldCobId, uint16_t newCobId) {
+  if (const int32_t rc = requireMasterStarted(board)) return rc;
   return statusCommand(board,
                        Frame(commands::ChangePdoCobIdRequest{
                            .node = node, .oldCobId = oldCobId, .newCobId = newCobId}),
@@ -112,19 +122,21 @@ int32_t HALVEX_SetEventTimer(uint32_t board, uint8_t node, uint16_t cobId, uint1
   if (length < 2) return HALVEX_ERR_BAD_REPLY;
   const uint16_t commParam = le16(reply);
 
-  // Invalidate the PDO, set its event time, make it valid again.
-  const auto invalid = sdo::cobIdObjectBytes(cobId, true);
+  // Invalid first, then the event time, then the COB-ID as it was read: the
+  // device's bits 29-30 are kept, and a PDO the device held invalid (nothing
+  // mapped) stays invalid.
+  uint32_t cobIdObject = 0;
+  if (const int32_t rc = readPdoCobId(board, node, commParam, &cobIdObject)) return rc;
+  if (const int32_t rc = eventTimerWrite32(board, node, commParam, canopen::kPdoCobIdSub,
+                                           cobIdObject | canopen::kCobIdInvalid)) {
+    return rc;
+  }
   const uint8_t time[2] = {uint8_t(eventTime), uint8_t(eventTime >> 8)};
-  const auto valid = sdo::cobIdObjectBytes(cobId, false);
   if (const int32_t rc =
-          eventTimerStep(board, node, commParam, canopen::kPdoCobIdSub, invalid.data(), 4)) {
+          eventTimerWrite(board, node, commParam, canopen::kPdoEventTimerSub, time, 2)) {
     return rc;
   }
-  if (const int32_t rc =
-          eventTimerStep(board, node, commParam, canopen::kPdoEventTimerSub, time, 2)) {
-    return rc;
-  }
-  return eventTimerStep(board, node, commParam, canopen::kPdoCobIdSub, valid.data(), 4);
+  return eventTimerWrite32(board, node, commParam, canopen::kPdoCobIdSub, cobIdObject);
 }
 
 int32_t HALVEX_PDORemote(uint32_t board, uint16_t cobId, uint8_t *length, uint8_t *data,

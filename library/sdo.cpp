@@ -26,9 +26,7 @@ uint8_t downloadCommand(uint16_t length) {
 int32_t upload(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
                uint16_t *replyLength, uint8_t *reply) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ExchangeRules rules;
-  rules.rule = ReplyRule::SdoUpload;
-  rules.pollLimit = kPolls300k;
+  ExchangeRules rules = rulesOf(ReplyRule::SdoUpload, kPolls300k);
   rules.sdoIndex = index;
   rules.sdoSubIndex = subIndex;
   const Frame frame(commands::SdoUploadRequest{
@@ -50,9 +48,7 @@ int32_t download(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex,
                                                  .index = index,
                                                  .subIndex = subIndex,
                                                  .data = {data, length}});
-  ExchangeRules rules;
-  rules.rule = ReplyRule::Any;
-  rules.pollLimit = kPolls100k;
+  ExchangeRules rules = rulesOf(ReplyRule::Any, kPolls100k);
   rules.flushCount = 0;  // flushed above
   uint16_t received = 0;
   if (const int32_t rc = exchangeCommand(board, frame, rules, reply, &received)) return rc;
@@ -79,9 +75,6 @@ int32_t HALVEX_SDOWriteData(uint32_t board, uint8_t node, uint16_t index, uint8_
 
 int32_t HALVEX_SDOAbortTransmit(uint32_t board, uint8_t node, uint16_t index, uint8_t subIndex) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ExchangeRules rules;
-  rules.rule = ReplyRule::Status;
-  rules.pollLimit = kPolls50k;
   constexpr uint32_t kCode = canopen::sdo_abort::kGeneral;
   const uint8_t code[4] = {uint8_t(kCode), uint8_t(kCode >> 8), uint8_t(kCode >> 16),
                            uint8_t(kCode >> 24)};
@@ -92,7 +85,8 @@ int32_t HALVEX_SDOAbortTransmit(uint32_t board, uint8_t node, uint16_t index, ui
                                                  .data = {code, sizeof code}});
   ReplyBuffer reply;
   uint16_t length = 0;
-  const int32_t rc = exchangeCommand(board, frame, rules, reply, &length);
+  const int32_t rc =
+      exchangeCommand(board, frame, rulesOf(ReplyRule::Status, kPolls50k), reply, &length);
   // The abort is sent whether or not the firmware confirms it.
   if (rc == HALVEX_ERR_TIMEOUT) return HALVEX_OK;
   if (rc != HALVEX_OK) return rc;

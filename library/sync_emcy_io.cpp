@@ -42,28 +42,16 @@ int32_t ioResult(int32_t rc, const uint8_t *reply) {
 
 int32_t HALVEX_SendSYNC(uint32_t board, uint16_t cobId, uint32_t period) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ExchangeRules rules;
-  rules.rule = ReplyRule::Status;
-  rules.pollLimit = kPolls50k;
-  ReplyBuffer reply;
-  uint16_t length = 0;
-  if (const int32_t rc =
-          exchangeCommand(board, Frame(commands::SendSyncRequest{.cobId = cobId, .period = period}),
-                          rules, reply, &length)) {
-    return rc;
-  }
-  return reply[0];
+  return statusCommand(board, Frame(commands::SendSyncRequest{.cobId = cobId, .period = period}),
+                       rulesOf(ReplyRule::Status, kPolls50k));
 }
 
 int32_t HALVEX_GetSYNCingID(uint32_t board, uint8_t *count, uint16_t *cobIds, uint32_t *periods) {
   if (const int32_t rc = requireMasterStarted(board)) return rc;
-  ExchangeRules rules;
-  rules.rule = ReplyRule::NonEmpty;
-  rules.pollLimit = kPolls50k;
   ReplyBuffer reply;
   uint16_t length = 0;
-  if (const int32_t rc =
-          exchangeCommand(board, Frame(commands::SyncListRequest{}), rules, reply, &length)) {
+  if (const int32_t rc = exchangeCommand(board, Frame(commands::SyncListRequest{}),
+                                         rulesOf(ReplyRule::NonEmpty, kPolls50k), reply, &length)) {
     return rc;
   }
   const std::optional<commands::SyncListReply> list = commands::decodeSyncList(reply, length);

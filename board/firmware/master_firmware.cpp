@@ -133,7 +133,7 @@ void MasterFirmware::execute(const std::vector<std::uint8_t> &f) {
 
 void MasterFirmware::cmdVersion(const std::vector<std::uint8_t> &) {
   Reply r;
-  bytes::putLe16(r, kVersion);
+  commands::encodeVersion(kVersion, r);
   finish(r);
 }
 
@@ -210,18 +210,27 @@ void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
   finishStatus(kOk);
 }
 
+namespace {
+std::vector<std::uint8_t> nmtStateReply(std::uint8_t node, std::uint8_t state) {
+  std::vector<std::uint8_t> r;
+  commands::encodeNmtState({.node = node, .state = state}, r);
+  return r;
+}
+}  // namespace
+
 void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
   const auto request = commands::decode<commands::NmtGetStateRequest>(f);
   if (!request) return finishStatus(kBadLength);
   const std::uint8_t node = request->node;
   if (!validNodeId(node)) return finishStatus(kBadNode);
   // A node that sends heartbeats is not asked: its last one tells its state.
-  if (std::optional<std::uint8_t> s = heartbeat_.state(node)) return finish({node, *s});
+  if (std::optional<std::uint8_t> s = heartbeat_.state(node))
+    return finish(nmtStateReply(node, *s));
   guard_.queryState(node, now_, timeouts_.nodeState, [this, node](std::optional<std::uint8_t> a) {
     if (!a) return finishStatus(kNodeNoAnswer);
     const std::uint8_t s = *a & kStateMask;
     if (auto it = nodes_.find(node); it != nodes_.end()) it->second.nmtState = s;
-    finish({node, s});
+    finish(nmtStateReply(node, s));
   });
 }
 

@@ -8,6 +8,7 @@
 #include "canopen/cob_ids.h"
 #include "canopen/objects.h"
 #include "canopen/pdo.h"
+#include "commands/requests.h"
 #include "core/byte_order.h"
 #include "firmware/master_firmware.h"
 #include "firmware/pdo/change_cob_id.h"
@@ -18,92 +19,9 @@
 
 namespace hvx::firmware {
 
-using bytes::le16;
 using namespace ::hvx::canopen;
 
 namespace {
-
-using Frame = std::vector<std::uint8_t>;
-
-// ---- the command frames' fields (the command table has checked the length) ----
-
-struct InstallPdoCommand {
-  std::uint8_t node;
-  std::uint16_t cobId;
-  std::uint16_t commIndex;
-};
-InstallPdoCommand decodeInstallPdo(const Frame &f) {
-  return {f[1], le16(f, 2), le16(f, 4)};
-}
-
-struct DynamicPdoCommand {
-  std::uint8_t node;
-  std::uint16_t cobId;
-  std::uint8_t direction;
-  std::uint8_t entry;
-  std::uint32_t value;
-};
-DynamicPdoCommand decodeDynamicPdo(const Frame &f) {
-  return {f[1], le16(f, 2), f[4], f[5], bytes::le32(f, 6)};
-}
-
-struct RemovePdoCommand {
-  std::uint8_t node;
-  std::uint16_t cobId;
-  std::uint8_t direction;
-  std::uint8_t entry;
-};
-RemovePdoCommand decodeRemovePdo(const Frame &f) {
-  return {f[1], le16(f, 2), f[4], f[5]};
-}
-
-struct PdoTxTypeCommand {
-  std::uint8_t node;
-  std::uint16_t cobId;
-  std::uint8_t type;
-};
-PdoTxTypeCommand decodePdoTxType(const Frame &f) {
-  return {f[1], le16(f, 2), f[4]};
-}
-
-struct PdoCommIndexCommand {
-  std::uint8_t node;
-  std::uint16_t cobId;
-};
-PdoCommIndexCommand decodePdoCommIndex(const Frame &f) {
-  return {f[1], le16(f, 2)};
-}
-
-struct ChangePdoCobIdCommand {
-  std::uint8_t node;
-  std::uint16_t oldCobId;
-  std::uint16_t newCobId;
-};
-ChangePdoCobIdCommand decodeChangePdoCobId(const Frame &f) {
-  return {f[1], le16(f, 2), le16(f, 4)};
-}
-
-// Variable length: checked here; nullopt when the frame does not fit.
-struct PdoWriteCommand {
-  std::uint16_t cobId;
-  std::uint8_t mode;
-  std::uint8_t length;
-  const std::uint8_t *data;
-};
-std::optional<PdoWriteCommand> decodePdoWrite(const Frame &f) {
-  constexpr std::size_t kHeader = 5;
-  if (f.size() < kHeader) return std::nullopt;
-  PdoWriteCommand c{le16(f, 1), f[3], f[4], f.data() + kHeader};
-  if (c.length > pdo::kMaxBytes || f.size() != kHeader + c.length) return std::nullopt;
-  return c;
-}
-
-struct PdoRemoteCommand {
-  std::uint16_t cobId;
-};
-PdoRemoteCommand decodePdoRemote(const Frame &f) {
-  return {le16(f, 1)};
-}
 
 // ---- checks ----
 
@@ -171,7 +89,9 @@ void MasterFirmware::pdoStep() {
 // ---- the commands ----
 
 void MasterFirmware::cmdInstallPdo(const std::vector<std::uint8_t> &f) {
-  const InstallPdoCommand c = decodeInstallPdo(f);
+  const auto request = commands::decode<commands::InstallPdoRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const commands::InstallPdoRequest &c = *request;
   auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
   PdoDirection dir;
@@ -190,7 +110,9 @@ void MasterFirmware::cmdInstallPdo(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdDynamicPdo(const std::vector<std::uint8_t> &f) {
-  const DynamicPdoCommand c = decodeDynamicPdo(f);
+  const auto request = commands::decode<commands::DynamicPdoRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const commands::DynamicPdoRequest &c = *request;
   auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
   const std::optional<PdoDirection> dir = directionOf(c.direction);
@@ -207,15 +129,17 @@ void MasterFirmware::cmdDynamicPdo(const std::vector<std::uint8_t> &f) {
   if (c.entry > pdo->mapping.size() + 1) return finishStatus(kBadEntry);
   std::vector<std::uint32_t> after = pdo->mapping;
   if (c.entry <= after.size()) {
-    after[c.entry - 1] = c.value;
+    after[c.entry - 1] = c.mapping;
   } else {
-    after.push_back(c.value);
+    after.push_back(c.mapping);
   }
   runPdoProcedure(std::make_unique<procedures::ChangeMapping>(c.node, *pdo, std::move(after)));
 }
 
 void MasterFirmware::cmdRemovePdo(const std::vector<std::uint8_t> &f) {
-  const RemovePdoCommand c = decodeRemovePdo(f);
+  const auto request = commands::decode<commands::RemovePdoRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const commands::RemovePdoRequest &c = *request;
   auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
   const std::optional<PdoDirection> dir = directionOf(c.direction);
@@ -230,16 +154,20 @@ void MasterFirmware::cmdRemovePdo(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdPdoTxType(const std::vector<std::uint8_t> &f) {
-  const PdoTxTypeCommand c = decodePdoTxType(f);
+  const auto request = commands::decode<commands::PdoTxTypeRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const commands::PdoTxTypeRequest &c = *request;
   auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
   PdoInfo *pdo = it->second.findPdo(c.cobId);
   if (pdo == nullptr) return finishStatus(kPdoUnknown);
-  runPdoProcedure(std::make_unique<procedures::ChangeTxType>(c.node, *pdo, c.type));
+  runPdoProcedure(std::make_unique<procedures::ChangeTxType>(c.node, *pdo, c.transmissionType));
 }
 
 void MasterFirmware::cmdPdoCommIndex(const std::vector<std::uint8_t> &f) {
-  const PdoCommIndexCommand c = decodePdoCommIndex(f);
+  const auto request = commands::decode<commands::PdoCommIndexRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const commands::PdoCommIndexRequest &c = *request;
   auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
   PdoInfo *pdo = it->second.findPdo(c.cobId);
@@ -250,7 +178,9 @@ void MasterFirmware::cmdPdoCommIndex(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdChangePdoCobId(const std::vector<std::uint8_t> &f) {
-  const ChangePdoCobIdCommand c = decodeChangePdoCobId(f);
+  const auto request = commands::decode<commands::ChangePdoCobIdRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const commands::ChangePdoCobIdRequest &c = *request;
   auto it = nodes_.find(c.node);
   if (it == nodes_.end()) return finishStatus(kNodeNotAdded);
   PdoInfo *pdo = it->second.findPdo(c.oldCobId);
@@ -264,14 +194,16 @@ void MasterFirmware::cmdChangePdoCobId(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdPdoWrite(const std::vector<std::uint8_t> &f) {
-  const std::optional<PdoWriteCommand> c = decodePdoWrite(f);
-  if (!c) return finishStatus(kBadLength);
+  const auto c = commands::decode<commands::PdoWriteRequest>(f);
+  // `length` says how many data bytes follow, at most one CAN frame's.
+  if (!c || c->length > pdo::kMaxBytes || c->data.size != c->length)
+    return finishStatus(kBadLength);
   // Mode 0 sends the PDO once; no other mode is defined.
   if (c->mode != 0 || c->cobId > kCobIdMask) return finishStatus(kBadParameter);
   CanFrame frame;
   frame.id = c->cobId;
   frame.dlc = c->length;
-  std::copy_n(c->data, c->length, frame.data.begin());
+  std::copy_n(c->data.data, c->length, frame.data.begin());
   if (!send(frame)) return finishStatus(kTransmitFailed);
   for (auto &[id, n] : nodes_) {
     if (PdoInfo *p = n.findPdo(PdoDirection::kReceive, c->cobId)) {
@@ -283,7 +215,9 @@ void MasterFirmware::cmdPdoWrite(const std::vector<std::uint8_t> &f) {
 }
 
 void MasterFirmware::cmdPdoRemote(const std::vector<std::uint8_t> &f) {
-  const PdoRemoteCommand c = decodePdoRemote(f);
+  const auto request = commands::decode<commands::PdoRemoteRequest>(f);
+  if (!request) return finishStatus(kBadLength);
+  const commands::PdoRemoteRequest &c = *request;
   if (c.cobId > kCobIdMask) return finishStatus(kBadParameter);
   std::uint8_t dlc = 0;
   for (auto &[id, n] : nodes_) {

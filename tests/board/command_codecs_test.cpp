@@ -114,6 +114,23 @@ void expectTruncationsRefused(const Bytes &reply, Decode decode) {
 }
 
 TEST(CommandReplies, WhatTheFirmwareEncodesTheLibraryDecodes) {
+  Bytes version;
+  encodeVersion(0x0213, version);
+  EXPECT_EQ(version, (Bytes{0x13, 0x02}));
+  EXPECT_EQ(decodeVersion(version.data(), version.size()), 0x0213);
+  expectTruncationsRefused(version, decodeVersion);
+  version.push_back(0);
+  EXPECT_FALSE(decodeVersion(version.data(), version.size()).has_value());
+
+  Bytes state;
+  encodeNmtState({.node = 9, .state = 0x7F}, state);
+  EXPECT_EQ(state, (Bytes{9, 0x7F}));
+  const auto nmt = decodeNmtState(state.data(), state.size());
+  ASSERT_TRUE(nmt.has_value());
+  EXPECT_EQ(nmt->node, 9);
+  EXPECT_EQ(nmt->state, 0x7F);
+  expectTruncationsRefused(state, decodeNmtState);
+
   struct Sync {
     std::uint16_t cobId;
     std::uint32_t period;

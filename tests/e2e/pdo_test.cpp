@@ -1,5 +1,11 @@
 // PDO set-up, traffic, remote requests, SYNC and ring overflow through the library.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "e2e_fixture.h"
 
@@ -85,6 +91,62 @@ TEST_F(EndToEnd, PdoInstalledMappedAndParameterisedOnTheSlave) {
   EXPECT_EQ(sdoValue(kMixed, map, 1), ai);
   ASSERT_EQ(HALVEX_RemovePDO(kBoard, kMixed, 0x2B3, 1, 0), 0);  // the whole PDO
   EXPECT_NE(sdoValue(kMixed, comm, 1) & 0x80000000u, 0u);
+}
+
+// A network of one strict slave (heartbeat only, bit 30 of its transmit PDOs
+// fixed, no valid PDO with an empty mapping) on a board of its own.
+class StrictSlave : public EndToEnd {
+ protected:
+  static constexpr std::uint32_t kStrictBoard = 6;
+  static constexpr std::uint8_t kNode = 9;
+  void SetUp() override {
+    path_ = ::testing::TempDir() + "strict-network-" + std::to_string(::getpid()) + ".conf";
+    std::ofstream(path_) << "board " << kStrictBoard << "\n  node " << int(kNode)
+                         << "\n    strict yes\n    heartbeat-ms 100\n";
+    ::setenv("TERNOX_CONFIG", path_.c_str(), 1);
+    ASSERT_EQ(HALVEX_ActiveBoard(kStrictBoard), 0);
+    ASSERT_EQ(HALVEX_InitMaster(kStrictBoard, 7), 0);
+    ASSERT_EQ(HALVEX_AddNode(kStrictBoard, kNode), 0);
+  }
+  void TearDown() override {
+    HALVEX_ShutdownMaster(kStrictBoard);
+    HALVEX_CloseBoard(kStrictBoard);
+    std::remove(path_.c_str());
+  }
+  static std::uint32_t value(std::uint16_t index, std::uint8_t sub) {
+    std::uint8_t reply[HALVEX_MAX_REPLY] = {};
+    std::uint16_t length = 0;
+    EXPECT_EQ(HALVEX_SDOReadData(kStrictBoard, kNode, index, sub, &length, reply), 0);
+    EXPECT_EQ(length, 8);
+    return reply[4] | (reply[5] << 8) | (reply[6] << 16) | (std::uint32_t{reply[7]} << 24);
+  }
+  std::string path_;
+};
+
+TEST_F(StrictSlave, EventTimerKeepsTheDevicesBitsAndValidity) {
+  // Transmit PDO 1 as the device set it up: valid, bit 30 set.
+  const std::uint16_t own = 0x180 + kNode;
+  ASSERT_EQ(value(0x1800, 1), 0x40000000u | own);
+  ASSERT_EQ(HALVEX_SetEventTimer(kStrictBoard, kNode, own, 300), 0);
+  EXPECT_EQ(value(0x1800, 5), 300u);
+  EXPECT_EQ(value(0x1800, 1), 0x40000000u | own);
+
+  // A PDO with nothing mapped stays invalid: the device would refuse it valid.
+  int slot = -1;
+  for (int i = 1; i < 8 && slot < 0; ++i) {
+    if (HALVEX_InstallPDO(kStrictBoard, kNode, 0x2A9, static_cast<std::uint16_t>(0x1800 + i)) ==
+        0) {
+      slot = i;
+    }
+  }
+  ASSERT_GE(slot, 1);
+  const auto comm = static_cast<std::uint16_t>(0x1800 + slot);
+  const std::uint32_t before = value(comm, 1);
+  ASSERT_NE(before & 0x80000000u, 0u);
+  EXPECT_EQ(HALVEX_SetEventTimer(kStrictBoard, kNode, 0x2A9, 40), 0);
+  EXPECT_EQ(value(comm, 5), 40u);
+  EXPECT_EQ(value(comm, 1), before);
+  EXPECT_NE(before & 0x40000000u, 0u);
 }
 
 TEST_F(EndToEnd, TransmitPdosArriveWithIncreasingTimeStamps) {

@@ -83,12 +83,20 @@ TEST_F(PdoTest, PdoWriteOfMoreThanEightBytesIsRefusedWithoutSending) {
   EXPECT_TRUE(fake::calls().empty());
 }
 
-// Answers the event-timer command with the communication parameter index
-// and each SDO download with a confirmation, or an abort for download n.
-fake::Responder eventTimerFirmware(int abortAt, Bytes stepStatus = {}) {
+// Answers the event-timer command with the communication parameter index,
+// the upload of sub 1 with `cobIdObject` (or with `uploadReply` when one is
+// given) and each SDO download with a confirmation, or an abort for
+// download n.
+fake::Responder eventTimerFirmware(int abortAt, Bytes stepStatus = {},
+                                   uint32_t cobIdObject = 0x000001C6, Bytes uploadReply = {}) {
   auto downloads = std::make_shared<int>(0);
   return [=](uint32_t, const Bytes &frame) -> std::vector<fake::Reply> {
     if (frame[0] == 17) return {{{0x01, 0x18}}};
+    if (frame[0] == 6) {
+      if (!uploadReply.empty()) return {{uploadReply}};
+      return {{{0x43, frame[3], frame[4], frame[5], uint8_t(cobIdObject), uint8_t(cobIdObject >> 8),
+                uint8_t(cobIdObject >> 16), uint8_t(cobIdObject >> 24)}}};
+    }
     const int n = ++*downloads;
     if (n == abortAt) return {{{0x80, frame[3], frame[4], frame[5], 0, 0, 0x09, 0x06}}};
     if (!stepStatus.empty() && n == 2) return {{stepStatus}};
@@ -96,15 +104,28 @@ fake::Responder eventTimerFirmware(int abortAt, Bytes stepStatus = {}) {
   };
 }
 
-TEST_F(PdoTest, EventTimerInvalidatesSetsTimeAndValidates) {
-  fake::setResponder(eventTimerFirmware(0));
+const Bytes kReadSub1{6, 6, 0x40, 0x01, 0x18, 1};
+
+TEST_F(PdoTest, EventTimerReadsSub1ThenInvalidatesSetsTimeAndWritesItBack) {
+  // The device holds bit 30 (no remote frames) set.
+  fake::setResponder(eventTimerFirmware(0, {}, 0x400001C6));
   EXPECT_EQ(HALVEX_SetEventTimer(0, 6, 0x1C6, 0x01F4), 0);
   const auto frames = sentFrames();
-  ASSERT_EQ(frames.size(), 4u);
+  ASSERT_EQ(frames.size(), 5u);
   EXPECT_EQ(frames[0], (Bytes{17, 6, 0xC6, 0x01}));
-  EXPECT_EQ(frames[1], (Bytes{7, 6, 0x23, 0x01, 0x18, 1, 0xC6, 0x01, 0x00, 0x80}));
-  EXPECT_EQ(frames[2], (Bytes{7, 6, 0x2B, 0x01, 0x18, 5, 0xF4, 0x01}));
-  EXPECT_EQ(frames[3], (Bytes{7, 6, 0x23, 0x01, 0x18, 1, 0xC6, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(frames[1], kReadSub1);
+  EXPECT_EQ(frames[2], (Bytes{7, 6, 0x23, 0x01, 0x18, 1, 0xC6, 0x01, 0x00, 0xC0}));
+  EXPECT_EQ(frames[3], (Bytes{7, 6, 0x2B, 0x01, 0x18, 5, 0xF4, 0x01}));
+  EXPECT_EQ(frames[4], (Bytes{7, 6, 0x23, 0x01, 0x18, 1, 0xC6, 0x01, 0x00, 0x40}));
+}
+
+TEST_F(PdoTest, EventTimerLeavesAPdoTheDeviceHoldsInvalidInvalid) {
+  fake::setResponder(eventTimerFirmware(0, {}, 0xA00001C6));
+  EXPECT_EQ(HALVEX_SetEventTimer(0, 6, 0x1C6, 100), 0);
+  const auto frames = sentFrames();
+  ASSERT_EQ(frames.size(), 5u);
+  EXPECT_EQ(frames[2], (Bytes{7, 6, 0x23, 0x01, 0x18, 1, 0xC6, 0x01, 0x00, 0xA0}));
+  EXPECT_EQ(frames[4], (Bytes{7, 6, 0x23, 0x01, 0x18, 1, 0xC6, 0x01, 0x00, 0xA0}));
 }
 
 TEST_F(PdoTest, EventTimerStatusReplyIsReturnedWithoutSdo) {
@@ -120,8 +141,10 @@ TEST_F(PdoTest, EventTimerEmptyReplyIsRefusedWithoutSdo) {
 }
 
 struct EventTimerFailure {
+  const char *name;
   int abortAt;
   Bytes stepStatus;
+  Bytes uploadReply;
   int32_t expected;
   size_t frames;
 };
@@ -130,16 +153,24 @@ class EventTimerFailureTest : public PdoTest,
                               public ::testing::WithParamInterface<EventTimerFailure> {};
 
 TEST_P(EventTimerFailureTest, StopsAtTheFailingStep) {
-  fake::setResponder(eventTimerFirmware(GetParam().abortAt, GetParam().stepStatus));
-  EXPECT_EQ(HALVEX_SetEventTimer(0, 6, 0x1C6, 100), GetParam().expected);
-  EXPECT_EQ(sentFrames().size(), GetParam().frames);
+  const EventTimerFailure &c = GetParam();
+  fake::setResponder(eventTimerFirmware(c.abortAt, c.stepStatus, 0x000001C6, c.uploadReply));
+  EXPECT_EQ(HALVEX_SetEventTimer(0, 6, 0x1C6, 100), c.expected);
+  EXPECT_EQ(sentFrames().size(), c.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, EventTimerFailureTest,
-                         ::testing::Values(EventTimerFailure{1, {}, 167, 2},
-                                           EventTimerFailure{2, {}, 167, 3},
-                                           EventTimerFailure{3, {}, 167, 4},
-                                           EventTimerFailure{0, {0x05}, 5, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, EventTimerFailureTest,
+    ::testing::Values(
+        EventTimerFailure{"UploadAborted", 0, {}, {0x80, 0x01, 0x18, 1, 0, 0, 0x02, 0x06}, 167, 2},
+        EventTimerFailure{"UploadStatus", 0, {}, {0x26}, 0x26, 2},
+        EventTimerFailure{"UploadOneByteValue", 0, {}, {0x4F, 0x01, 0x18, 1, 5, 0, 0, 0}, 167, 2},
+        EventTimerFailure{"UploadSegmentedValue", 0, {}, {1, 2, 3, 4, 5, 6}, 167, 2},
+        EventTimerFailure{"InvalidateAborted", 1, {}, {}, 167, 3},
+        EventTimerFailure{"TimeAborted", 2, {}, {}, 167, 4},
+        EventTimerFailure{"WriteBackAborted", 3, {}, {}, 167, 5},
+        EventTimerFailure{"TimeStatus", 0, {0x05}, {}, 5, 4}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A remote reply record as the firmware writes it at 0x0F8C.
 Bytes remoteRecord(uint16_t cobId, const Bytes &data, uint64_t stamp) {

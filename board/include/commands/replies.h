@@ -31,10 +31,31 @@ void putLe32(Out &out, std::uint32_t v) {
 
 // Firmware version (command 0): the version, 2 bytes.
 inline constexpr std::size_t kVersionReplySize = 2;
+template <class Out>
+void encodeVersion(std::uint16_t version, Out &out) {
+  detail::putLe16(out, version);
+}
+inline std::optional<std::uint16_t> decodeVersion(const std::uint8_t *reply, std::size_t length) {
+  if (length != kVersionReplySize) return std::nullopt;
+  return detail::le16(reply);
+}
 
-// Node state (command 5): the node, its NMT state.
+// Node state (command 5): the node, its NMT state. Bytes after them are
+// not read.
+struct NmtStateReply {
+  std::uint8_t node = 0;
+  std::uint8_t state = 0;
+};
 inline constexpr std::size_t kNmtStateReplySize = 2;
-inline constexpr std::size_t kNmtStateReplyStateAt = 1;
+template <class Out>
+void encodeNmtState(const NmtStateReply &r, Out &out) {
+  out.push_back(r.node);
+  out.push_back(r.state);
+}
+inline std::optional<NmtStateReply> decodeNmtState(const std::uint8_t *reply, std::size_t length) {
+  if (length < kNmtStateReplySize) return std::nullopt;
+  return NmtStateReply{reply[0], reply[1]};
+}
 
 // Node list (command 21): bit n % 8 of byte n / 8 set for every added node n.
 inline constexpr std::size_t kNodeListReplySize = 16;
