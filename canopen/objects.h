@@ -60,7 +60,10 @@ constexpr std::uint16_t mappingOf(std::uint16_t communicationIndex) {
   return static_cast<std::uint16_t>(communicationIndex + kPdoMappingOffset);
 }
 
-// Manufacturer-specific area and device profile area.
+// The areas of the object dictionary: communication profile, manufacturer
+// specific, device profile.
+inline constexpr std::uint16_t kCommunicationAreaFirst = 0x1000;
+inline constexpr std::uint16_t kCommunicationAreaLast = 0x1FFF;
 inline constexpr std::uint16_t kManufacturerAreaFirst = 0x2000;
 inline constexpr std::uint16_t kManufacturerAreaLast = 0x5FFF;
 inline constexpr std::uint16_t kProfileAreaFirst = 0x6000;

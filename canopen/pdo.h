@@ -14,6 +14,8 @@ inline constexpr std::uint8_t kEventSpecific = 0xFE;
 inline constexpr std::uint8_t kEventProfile = 0xFF;
 
 inline constexpr unsigned kMaxMappedEntries = 8;
+// Sub-index 0 of a mapping object counts at most this many entries.
+inline constexpr std::uint8_t kMaxMappingCount = 64;
 inline constexpr unsigned kMaxBits = 64;
 inline constexpr unsigned kMaxBytes = 8;
 

@@ -45,9 +45,9 @@ int32_t readPdoCobId(uint32_t board, uint8_t node, uint16_t commIndex, uint32_t 
   uint16_t length = 0;
   if (const int32_t rc = sdo::upload(board, node, commIndex, canopen::kPdoCobIdSub, &length, reply))
     return rc;
-  const bool expedited = length == cs::kFrameSize &&
-                         cs::specifier(reply[0]) == cs::kScsInitiateUpload &&
-                         cs::isExpedited(reply[0]) && cs::expeditedDataSize(reply[0]) == 4;
+  const bool expedited =
+      length == cs::kFrameSize && cs::specifier(reply[0]) == cs::kScsInitiateUpload &&
+      cs::isExpedited(reply[0]) && cs::expeditedDataSize(reply[0]) == cs::kExpeditedMax;
   if (!expedited) return HALVEX_ERR_EVENT_TIMER_ABORT;
   *value = le32(reply + cs::kDataOffset);
   return HALVEX_OK;

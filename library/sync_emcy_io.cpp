@@ -107,9 +107,11 @@ int32_t HALVEX_ReadDI(uint32_t board, uint8_t node, uint8_t channel, uint8_t *va
           sdo::upload(board, node, canopen::kDigitalInputs8, channel, &length, reply), reply)) {
     return rc;
   }
-  // The value is byte 4 of an expedited response; a shorter reply has none.
-  if (length < 5) return HALVEX_ERR_BAD_REPLY;
-  *value = reply[4];
+  // The value is the first data byte of an expedited response; a shorter
+  // reply has none.
+  constexpr size_t kAt = canopen::sdo::kDataOffset;
+  if (length < kAt + 1) return HALVEX_ERR_BAD_REPLY;
+  *value = reply[kAt];
   return HALVEX_OK;
 }
 
@@ -121,7 +123,8 @@ int32_t HALVEX_ReadAI(uint32_t board, uint8_t node, uint8_t channel, uint16_t *v
           sdo::upload(board, node, canopen::kAnalogueInputs16, channel, &length, reply), reply)) {
     return rc;
   }
-  if (length < 6) return HALVEX_ERR_BAD_REPLY;
-  *value = le16(reply + 4);
+  constexpr size_t kAt = canopen::sdo::kDataOffset;
+  if (length < kAt + 2) return HALVEX_ERR_BAD_REPLY;
+  *value = le16(reply + kAt);
   return HALVEX_OK;
 }

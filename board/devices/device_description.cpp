@@ -15,13 +15,6 @@ namespace hvx::devices {
 
 namespace {
 
-// The data types the simulated objects use.
-using canopen::kInteger16;
-using canopen::kUnsigned16;
-using canopen::kUnsigned32;
-using canopen::kUnsigned8;
-using canopen::kVisibleString;
-
 // The PDO number within a block of PDO parameters (0x1400, 0x1600, ...).
 constexpr unsigned kPdoNumberMask = canopen::kMaxPdosPerDirection - 1u;
 
@@ -75,13 +68,13 @@ std::string objectName(std::uint16_t index) {
 }
 
 std::string subName(std::uint16_t index, std::uint8_t sub) {
-  if (sub == 0) return "Highest sub-index supported";
+  if (sub == canopen::kSubCount) return "Highest sub-index supported";
   const std::string n = std::to_string(sub);
   switch (index) {
     case canopen::kIdentity: {
       static const char *kIdentityNames[] = {"Vendor-ID", "Product code", "Revision number",
                                              "Serial number"};
-      if (sub <= 4) return kIdentityNames[sub - 1];
+      if (sub <= canopen::kIdentitySerial) return kIdentityNames[sub - 1];
       break;
     }
     case canopen::kDigitalInputs8:
@@ -117,17 +110,18 @@ std::string subName(std::uint16_t index, std::uint8_t sub) {
 
 unsigned dataTypeOf(std::uint16_t index, std::uint8_t sub, const OdEntry &e) {
   // The analogue values are signed (CiA 401).
-  if ((index == canopen::kAnalogueInputs16 || index == canopen::kAnalogueOutputs16) && sub != 0)
-    return kInteger16;
+  if ((index == canopen::kAnalogueInputs16 || index == canopen::kAnalogueOutputs16) &&
+      sub != canopen::kSubCount)
+    return canopen::kInteger16;
   switch (e.size) {
     case 0:
-      return kVisibleString;
+      return canopen::kVisibleString;
     case 1:
-      return kUnsigned8;
+      return canopen::kUnsigned8;
     case 2:
-      return kUnsigned16;
+      return canopen::kUnsigned16;
     default:
-      return kUnsigned32;
+      return canopen::kUnsigned32;
   }
 }
 

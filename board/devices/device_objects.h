@@ -10,24 +10,6 @@
 
 namespace hvx::devices {
 
-// The devices' former names of the shared vocabulary; they remain for the
-// device files not yet moved to the canopen:: names.
-using canopen::kDeviceName;
-using canopen::kDeviceType;
-using canopen::kEmcyCobId;
-using canopen::kErrorRegister;
-using canopen::kGuardTime;
-using canopen::kHardwareVersion;
-using canopen::kIdentity;
-using canopen::kLifeTimeFactor;
-using canopen::kSoftwareVersion;
-using canopen::kSyncCobId;
-inline constexpr auto kHeartbeatTime = canopen::kProducerHeartbeatTime;
-inline constexpr auto kDigitalInputs = canopen::kDigitalInputs8;
-inline constexpr auto kDigitalOutputs = canopen::kDigitalOutputs8;
-inline constexpr auto kAnalogInputs = canopen::kAnalogueInputs16;
-inline constexpr auto kAnalogOutputs = canopen::kAnalogueOutputs16;
-
 // Manufacturer object, write-only: writing an error code produces that EMCY
 // (0x0000: error reset). Lets a master provoke an EMCY without test hooks.
 inline constexpr std::uint16_t kRaiseEmergency = canopen::kManufacturerAreaFirst;

@@ -8,18 +8,12 @@
 #include <cstdint>
 
 #include "can/can_frame.h"
+#include "canopen/cob_ids.h"
 #include "canopen/emcy.h"
-#include "devices/cob_ids.h"
+#include "devices/frame_sender.h"
 #include "devices/object_dictionary.h"
 
 namespace hvx::devices {
-
-// The devices' former names of canopen::emcy codes; they remain for the device
-// files not yet moved to those names.
-inline constexpr auto kEmcyErrorReset = canopen::emcy::kErrorReset;
-inline constexpr auto kEmcyLifeGuard = canopen::emcy::kLifeGuard;
-inline constexpr auto kEmcyPdoLength = canopen::emcy::kPdoLength;
-inline constexpr auto kEmcyDeviceSpecific = canopen::emcy::kDeviceSpecific;
 
 // Error register bits that belong to an error code's class (generic bit included).
 std::uint8_t errorRegisterFor(std::uint16_t errorCode);

@@ -1,5 +1,8 @@
 #include "devices/guarding.h"
 
+#include "canopen/cob_ids.h"
+#include "canopen/nmt.h"
+#include "canopen/objects.h"
 #include "devices/device_objects.h"
 
 namespace hvx::devices {
@@ -15,13 +18,14 @@ void GuardingResponder::reset() {
 }
 
 can::Micros GuardingResponder::lifeTime() const {
-  return static_cast<can::Micros>(od_.get(kGuardTime, 0)) * od_.get(kLifeTimeFactor, 0) * 1000;
+  return static_cast<can::Micros>(od_.get(canopen::kGuardTime, 0)) *
+         od_.get(canopen::kLifeTimeFactor, 0) * 1000;
 }
 
 void GuardingResponder::onRemoteRequest(NmtState state, can::Micros now) {
-  send_(can::makeFrame(kNmtErrorControlBase + nodeId_,
+  send_(can::makeFrame(canopen::kNmtErrorControlBase + nodeId_,
                        {static_cast<std::uint8_t>(toggle_ | static_cast<std::uint8_t>(state))}));
-  toggle_ ^= 0x80;
+  toggle_ ^= canopen::kToggleBit;
   guarded_ = true;
   lastRequest_ = now;
   if (lost_) {
@@ -45,15 +49,18 @@ HeartbeatProducer::HeartbeatProducer(const ObjectDictionary &od, std::uint8_t no
     : od_(od), nodeId_(nodeId), send_(std::move(send)) {}
 
 void HeartbeatProducer::restart(can::Micros now) {
-  const can::Micros period = static_cast<can::Micros>(od_.get(kHeartbeatTime, 0)) * 1000;
+  const can::Micros period =
+      static_cast<can::Micros>(od_.get(canopen::kProducerHeartbeatTime, 0)) * 1000;
   next_ = period == 0 ? can::kNever : now + period;
 }
 
 can::Micros HeartbeatProducer::process(can::Micros now, NmtState state) {
-  const can::Micros period = static_cast<can::Micros>(od_.get(kHeartbeatTime, 0)) * 1000;
+  const can::Micros period =
+      static_cast<can::Micros>(od_.get(canopen::kProducerHeartbeatTime, 0)) * 1000;
   if (period == 0 || next_ == can::kNever) return can::kNever;
   if (now < next_) return next_;
-  send_(can::makeFrame(kNmtErrorControlBase + nodeId_, {static_cast<std::uint8_t>(state)}));
+  send_(
+      can::makeFrame(canopen::kNmtErrorControlBase + nodeId_, {static_cast<std::uint8_t>(state)}));
   next_ = now + period;
   return next_;
 }

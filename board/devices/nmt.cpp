@@ -1,11 +1,12 @@
 #include "devices/nmt.h"
 
-#include "devices/cob_ids.h"
+#include "canopen/cob_ids.h"
+#include "canopen/nmt.h"
 
 namespace hvx::devices {
 
 NmtAction decodeNmt(const can::CanFrame &frame, std::uint8_t nodeId) {
-  if (frame.id != kNmtCobId || frame.rtr || frame.extended || frame.dlc < 2) {
+  if (frame.id != canopen::kNmtCobId || frame.rtr || frame.extended || frame.dlc < 2) {
     return NmtAction::kNone;
   }
   if (frame.data[1] != 0 && frame.data[1] != nodeId) return NmtAction::kNone;
@@ -51,7 +52,7 @@ bool NmtStateMachine::enter(NmtAction action) {
 }
 
 can::CanFrame bootUpFrame(std::uint8_t nodeId) {
-  return can::makeFrame(kNmtErrorControlBase + nodeId, {0x00});
+  return can::makeFrame(canopen::kNmtErrorControlBase + nodeId, {canopen::kStateBootUp});
 }
 
 }  // namespace hvx::devices

@@ -5,16 +5,17 @@
 #include <cstdint>
 
 #include "can/can_frame.h"
+#include "canopen/nmt.h"
 #include "devices/nmt_state.h"
 
 namespace hvx::devices {
 
 enum class NmtCommand : std::uint8_t {
-  kStart = 0x01,
-  kStop = 0x02,
-  kEnterPreOperational = 0x80,
-  kResetNode = 0x81,
-  kResetCommunication = 0x82,
+  kStart = canopen::kNmtStart,
+  kStop = canopen::kNmtStop,
+  kEnterPreOperational = canopen::kNmtEnterPreOperational,
+  kResetNode = canopen::kNmtResetNode,
+  kResetCommunication = canopen::kNmtResetCommunication,
 };
 
 // What the device has to do for an NMT frame.
@@ -48,7 +49,8 @@ class NmtStateMachine {
   NmtState state_ = NmtState::kInitialising;
 };
 
-// The boot-up message: 0x700 + id with one byte 0x00.
+// The boot-up message: on the error control identifier, one byte, the
+// boot-up state.
 can::CanFrame bootUpFrame(std::uint8_t nodeId);
 
 }  // namespace hvx::devices

@@ -14,26 +14,6 @@ namespace hvx::devices {
 // Parameter slots per direction; those without a default mapping are free
 // (invalid) so that a master can install its own PDOs there.
 inline constexpr unsigned kPdoSlots = 8;
-inline constexpr std::uint16_t kRpdoCommunication = 0x1400;
-inline constexpr std::uint16_t kRpdoMapping = 0x1600;
-inline constexpr std::uint16_t kTpdoCommunication = 0x1800;
-inline constexpr std::uint16_t kTpdoMapping = 0x1A00;
-inline constexpr unsigned kMaxMappedEntries = 8;
-inline constexpr unsigned kMaxPdoBits = 64;
-
-// Sub-indexes of a communication parameter object.
-inline constexpr std::uint8_t kPdoCobId = 1;
-inline constexpr std::uint8_t kPdoTransmissionType = 2;
-inline constexpr std::uint8_t kPdoInhibitTime = 3;  // transmit PDOs, 100 us units
-inline constexpr std::uint8_t kPdoEventTimer = 5;   // transmit PDOs, ms
-
-// Transmission types.
-inline constexpr std::uint8_t kTxSyncAcyclic = 0x00;
-inline constexpr std::uint8_t kTxSyncCyclicMax = 0xF0;
-inline constexpr std::uint8_t kTxRtrSync = 0xFC;
-inline constexpr std::uint8_t kTxRtrEvent = 0xFD;
-inline constexpr std::uint8_t kTxEventSpecific = 0xFE;
-inline constexpr std::uint8_t kTxEventProfile = 0xFF;
 
 // Told that a transmit PDO's communication or mapping parameters were written.
 using PdoChanged = std::function<void(unsigned slot)>;

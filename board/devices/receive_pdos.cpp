@@ -1,6 +1,8 @@
 #include "devices/receive_pdos.h"
 
-#include "devices/cob_ids.h"
+#include "canopen/cob_ids.h"
+#include "canopen/objects.h"
+#include "canopen/pdo.h"
 
 namespace hvx::devices {
 
@@ -15,12 +17,12 @@ bool ReceivePdos::onFrame(const can::CanFrame &frame) {
   if (frame.rtr || frame.extended) return false;
   bool consumed = false;
   for (unsigned slot = 0; slot < kPdoSlots; ++slot) {
-    const auto comm = static_cast<std::uint16_t>(kRpdoCommunication + slot);
-    const std::uint32_t cobId = od_.get(comm, kPdoCobId);
-    if ((cobId & kCobIdInvalid) || (cobId & kCobIdMask) != frame.id) continue;
+    const auto comm = static_cast<std::uint16_t>(canopen::kRpdoCommunication + slot);
+    const std::uint32_t cobId = od_.get(comm, canopen::kPdoCobIdSub);
+    if ((cobId & canopen::kCobIdInvalid) || (cobId & canopen::kCobIdMask) != frame.id) continue;
     consumed = true;
-    const auto type = static_cast<std::uint8_t>(od_.get(comm, kPdoTransmissionType));
-    if (type <= kTxSyncCyclicMax) {
+    const auto type = static_cast<std::uint8_t>(od_.get(comm, canopen::kPdoTransmissionTypeSub));
+    if (type <= canopen::pdo::kSyncCyclicMax) {
       pending_[slot] = Pending{true, frame};
     } else {
       apply(slot, frame);
@@ -38,7 +40,7 @@ void ReceivePdos::onSync() {
 }
 
 void ReceivePdos::apply(unsigned slot, const can::CanFrame &frame) {
-  const auto mapped = mappedObjects(od_, static_cast<std::uint16_t>(kRpdoMapping + slot));
+  const auto mapped = mappedObjects(od_, static_cast<std::uint16_t>(canopen::kRpdoMapping + slot));
   unsigned bits = 0;
   for (const MappedObject &m : mapped)
     bits += m.bits;

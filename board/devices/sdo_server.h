@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "can/can_frame.h"
-#include "devices/cob_ids.h"
+#include "canopen/cob_ids.h"
+#include "devices/frame_sender.h"
 #include "devices/object_dictionary.h"
 #include "devices/slave_config.h"
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-#include "devices/cob_ids.h"
+#include "canopen/cob_ids.h"
+#include "canopen/emcy.h"
+#include "canopen/objects.h"
 #include "devices/device_objects.h"
 #include "devices/emcy.h"
+#include "devices/frame_sender.h"
 #include "devices/guarding.h"
 #include "devices/input_pattern.h"
 #include "devices/nmt.h"
@@ -43,7 +46,7 @@ struct SimulatedSlave::Impl {
         heartbeat(od, cfg.nodeId, sender()),
         emcy(od, sender()),
         tpdos(od, sender()),
-        rpdos(od, [this] { emergency(kEmcyPdoLength); }),
+        rpdos(od, [this] { emergency(canopen::emcy::kPdoLength); }),
         inputs(od, cfg) {
     defineApplication();
     defineCommunication();
@@ -58,11 +61,11 @@ struct SimulatedSlave::Impl {
   bool silent() const { return forcedSilent || !validNode || now >= silentFrom; }
 
   void defineCommunication() {
-    od.erase(0x1000, 0x1FFF);
+    od.erase(canopen::kCommunicationAreaFirst, canopen::kCommunicationAreaLast);
     defineCommunicationObjects(od, config);
-    od.set(kHeartbeatTime, 0, heartbeatTimeOf(config));
+    od.set(canopen::kProducerHeartbeatTime, 0, heartbeatTimeOf(config));
     definePdoObjects(od, config, [this](unsigned slot) { tpdos.parametersChanged(slot); });
-    od.setHook(kHeartbeatTime, [this](std::uint8_t) { heartbeat.restart(now); });
+    od.setHook(canopen::kProducerHeartbeatTime, [this](std::uint8_t) { heartbeat.restart(now); });
   }
 
   // Outputs and manufacturer objects return to their power-on values; the
@@ -71,18 +74,18 @@ struct SimulatedSlave::Impl {
     const IoLayout io = ioLayoutOf(config);
     std::vector<std::uint32_t> digital, analog;
     for (unsigned g = 1; g <= io.digitalInputs; ++g) {
-      digital.push_back(od.get(kDigitalInputs, static_cast<std::uint8_t>(g)));
+      digital.push_back(od.get(canopen::kDigitalInputs8, static_cast<std::uint8_t>(g)));
     }
     for (unsigned c = 1; c <= io.analogInputs; ++c) {
-      analog.push_back(od.get(kAnalogInputs, static_cast<std::uint8_t>(c)));
+      analog.push_back(od.get(canopen::kAnalogueInputs16, static_cast<std::uint8_t>(c)));
     }
-    od.erase(0x2000, 0x9FFF);
+    od.erase(canopen::kManufacturerAreaFirst, canopen::kProfileAreaLast);
     defineApplicationObjects(od, config);
     for (unsigned g = 1; g <= digital.size(); ++g) {
-      od.set(kDigitalInputs, static_cast<std::uint8_t>(g), digital[g - 1]);
+      od.set(canopen::kDigitalInputs8, static_cast<std::uint8_t>(g), digital[g - 1]);
     }
     for (unsigned c = 1; c <= analog.size(); ++c) {
-      od.set(kAnalogInputs, static_cast<std::uint8_t>(c), analog[c - 1]);
+      od.set(canopen::kAnalogueInputs16, static_cast<std::uint8_t>(c), analog[c - 1]);
     }
     od.setHook(kRaiseEmergency, [this](std::uint8_t) {
       const auto code = static_cast<std::uint16_t>(od.get(kRaiseEmergency, 0));
@@ -119,7 +122,9 @@ struct SimulatedSlave::Impl {
     if (nmt.emcyAllowed()) emcy.send(code, errorRegisterFor(code));
   }
 
-  void lifeGuarding(bool lost) { emergency(lost ? kEmcyLifeGuard : kEmcyErrorReset); }
+  void lifeGuarding(bool lost) {
+    emergency(lost ? canopen::emcy::kLifeGuard : canopen::emcy::kErrorReset);
+  }
 
   void onNmt(NmtAction action, Micros t) {
     switch (action) {
@@ -156,13 +161,13 @@ struct SimulatedSlave::Impl {
     inputs.process(t, ignored);
     if (silent() || frame.extended) return;
     const std::uint8_t id = config.nodeId;
-    if (frame.id == kNmtCobId) return onNmt(decodeNmt(frame, id), t);
-    if (frame.id == kNmtErrorControlBase + id) {
+    if (frame.id == canopen::kNmtCobId) return onNmt(decodeNmt(frame, id), t);
+    if (frame.id == canopen::kNmtErrorControlBase + id) {
       // A strict device has no node guarding: it watches itself by heartbeat.
       if (frame.rtr && !config.strict) guarding.onRemoteRequest(nmt.state(), t);
       return;
     }
-    if (frame.id == kSdoRequestBase + id) {
+    if (frame.id == canopen::kSdoRequestBase + id) {
       if (!frame.rtr && nmt.sdoAllowed()) sdo.onRequest(frame, t);
       return;
     }
@@ -171,7 +176,7 @@ struct SimulatedSlave::Impl {
       tpdos.onRemoteRequest(frame, t);
       return;
     }
-    if (frame.id == (od.get(kSyncCobId, 0) & kCobIdMask)) {
+    if (frame.id == (od.get(canopen::kSyncCobId, 0) & canopen::kCobIdMask)) {
       tpdos.onSync(t);
       rpdos.onSync();
       return;
@@ -252,21 +257,21 @@ std::uint32_t SimulatedSlave::writeObject(std::uint16_t index, std::uint8_t subI
 }
 
 void SimulatedSlave::setDigitalInput(std::uint8_t group, std::uint8_t value) {
-  impl_->od.set(kDigitalInputs, group, value);
+  impl_->od.set(canopen::kDigitalInputs8, group, value);
   impl_->inputsChanged();
 }
 
 void SimulatedSlave::setAnalogInput(std::uint8_t channel, std::uint16_t value) {
-  impl_->od.set(kAnalogInputs, channel, value);
+  impl_->od.set(canopen::kAnalogueInputs16, channel, value);
   impl_->inputsChanged();
 }
 
 std::uint8_t SimulatedSlave::digitalOutput(std::uint8_t group) const {
-  return static_cast<std::uint8_t>(impl_->od.get(kDigitalOutputs, group));
+  return static_cast<std::uint8_t>(impl_->od.get(canopen::kDigitalOutputs8, group));
 }
 
 std::uint16_t SimulatedSlave::analogOutput(std::uint8_t channel) const {
-  return static_cast<std::uint16_t>(impl_->od.get(kAnalogOutputs, channel));
+  return static_cast<std::uint16_t>(impl_->od.get(canopen::kAnalogueOutputs16, channel));
 }
 
 void SimulatedSlave::setSilent(bool silent) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canopen/abort_codes.h"
+#include "canopen/pdo.h"
 
 namespace hvx::devices {
 
@@ -37,7 +38,8 @@ struct SlaveConfig {
   // Traffic.
   std::uint32_t inputChangeMs = 0;  // inputs change every this many ms (0: never)
   std::uint16_t eventTimerMs = 0;   // default event timer of the transmit PDOs (0: off)
-  std::uint8_t tpdoTxType = 0xFF;   // default transmission type of the transmit PDOs
+  std::uint8_t tpdoTxType =
+      canopen::pdo::kEventProfile;  // default transmission type of the transmit PDOs
   std::uint32_t emcyEveryMs = 0;    // produce an EMCY this often (0: never)
   std::uint16_t heartbeatMs = 0;    // producer heartbeat time after reset, 0x1017 (0: off)
 

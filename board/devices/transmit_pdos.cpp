@@ -1,6 +1,9 @@
 #include "devices/transmit_pdos.h"
 
 #include <algorithm>
+#include "canopen/cob_ids.h"
+#include "canopen/objects.h"
+#include "canopen/pdo.h"
 
 namespace hvx::devices {
 
@@ -21,14 +24,14 @@ void TransmitPdos::parametersChanged(unsigned slot) {
 }
 
 bool TransmitPdos::valid(unsigned slot) const {
-  return !(od_.get(communication(slot), kPdoCobId) & kCobIdInvalid);
+  return !(od_.get(communication(slot), canopen::kPdoCobIdSub) & canopen::kCobIdInvalid);
 }
 
 std::uint8_t TransmitPdos::build(unsigned slot, std::array<std::uint8_t, 8> &data) const {
   data.fill(0);
   std::size_t length = 0;
   for (const MappedObject &m :
-       mappedObjects(od_, static_cast<std::uint16_t>(kTpdoMapping + slot))) {
+       mappedObjects(od_, static_cast<std::uint16_t>(canopen::kTpdoMapping + slot))) {
     const OdEntry *e = od_.entry(m.index, m.subIndex);
     const std::size_t bytes = m.bits / 8;
     if (length + bytes > data.size()) break;
@@ -49,7 +52,7 @@ bool TransmitPdos::changed(unsigned slot, const std::array<std::uint8_t, 8> &dat
 bool TransmitPdos::sendFrame(unsigned slot, const std::array<std::uint8_t, 8> &data,
                              std::uint8_t length) {
   can::CanFrame f;
-  f.id = od_.get(communication(slot), kPdoCobId) & kCobIdMask;
+  f.id = od_.get(communication(slot), canopen::kPdoCobIdSub) & canopen::kCobIdMask;
   f.dlc = length;
   f.data = data;
   return send_(f);
@@ -68,12 +71,13 @@ void TransmitPdos::transmit(unsigned slot, const std::array<std::uint8_t, 8> &da
 void TransmitPdos::onSync(can::Micros now) {
   for (unsigned slot = 0; slot < kPdoSlots; ++slot) {
     if (!valid(slot)) continue;
-    const auto type = static_cast<std::uint8_t>(od_.get(communication(slot), kPdoTransmissionType));
+    const auto type =
+        static_cast<std::uint8_t>(od_.get(communication(slot), canopen::kPdoTransmissionTypeSub));
     std::array<std::uint8_t, 8> data;
     const std::uint8_t length = build(slot, data);
-    if (type == kTxSyncAcyclic) {
+    if (type == canopen::pdo::kSyncAcyclic) {
       if (changed(slot, data, length)) transmit(slot, data, length, now);
-    } else if (type <= kTxSyncCyclicMax) {
+    } else if (type <= canopen::pdo::kSyncCyclicMax) {
       if (++slots_[slot].syncCount >= type) {
         slots_[slot].syncCount = 0;
         transmit(slot, data, length, now);
@@ -85,8 +89,10 @@ void TransmitPdos::onSync(can::Micros now) {
 bool TransmitPdos::onRemoteRequest(const can::CanFrame &frame, can::Micros) {
   bool answered = false;
   for (unsigned slot = 0; slot < kPdoSlots; ++slot) {
-    const std::uint32_t cobId = od_.get(communication(slot), kPdoCobId);
-    if ((cobId & (kCobIdInvalid | kCobIdNoRtr)) || (cobId & kCobIdMask) != frame.id) continue;
+    const std::uint32_t cobId = od_.get(communication(slot), canopen::kPdoCobIdSub);
+    if ((cobId & (canopen::kCobIdInvalid | canopen::kCobIdNoRtr)) ||
+        (cobId & canopen::kCobIdMask) != frame.id)
+      continue;
     std::array<std::uint8_t, 8> data;
     const std::uint8_t length = build(slot, data);
     sendFrame(slot, data, length);
@@ -100,10 +106,12 @@ can::Micros TransmitPdos::process(can::Micros now) {
   for (unsigned slot = 0; slot < kPdoSlots; ++slot) {
     if (!valid(slot)) continue;
     const std::uint16_t comm = communication(slot);
-    const auto type = static_cast<std::uint8_t>(od_.get(comm, kPdoTransmissionType));
-    if (type != kTxEventSpecific && type != kTxEventProfile) continue;
-    const can::Micros eventTimer = static_cast<can::Micros>(od_.get(comm, kPdoEventTimer)) * 1000;
-    const can::Micros inhibit = static_cast<can::Micros>(od_.get(comm, kPdoInhibitTime)) * 100;
+    const auto type = static_cast<std::uint8_t>(od_.get(comm, canopen::kPdoTransmissionTypeSub));
+    if (type != canopen::pdo::kEventSpecific && type != canopen::pdo::kEventProfile) continue;
+    const can::Micros eventTimer =
+        static_cast<can::Micros>(od_.get(comm, canopen::kPdoEventTimerSub)) * 1000;
+    const can::Micros inhibit =
+        static_cast<can::Micros>(od_.get(comm, canopen::kPdoInhibitTimeSub)) * 100;
     Slot &s = slots_[slot];
     std::array<std::uint8_t, 8> data;
     const std::uint8_t length = build(slot, data);

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "can/can_frame.h"
-#include "devices/cob_ids.h"
+#include "canopen/cob_ids.h"
+#include "canopen/objects.h"
+#include "devices/frame_sender.h"
 #include "devices/object_dictionary.h"
 #include "devices/pdo_objects.h"
 
@@ -48,7 +50,7 @@ class TransmitPdos {
   };
 
   std::uint16_t communication(unsigned slot) const {
-    return static_cast<std::uint16_t>(kTpdoCommunication + slot);
+    return static_cast<std::uint16_t>(canopen::kTpdoCommunication + slot);
   }
   bool valid(unsigned slot) const;
   std::uint8_t build(unsigned slot, std::array<std::uint8_t, 8> &data) const;

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <memory>
 
+#include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "core/byte_order.h"
 #include "firmware/master_firmware.h"
 
 namespace hvx::firmware {
 
 void MasterFirmware::readMapping(std::uint8_t node, std::uint16_t mappingIndex, MappingDone done) {
-  sdoUpload(node, mappingIndex, 0, [=, this](const SdoResult &r) {
+  sdoUpload(node, mappingIndex, ::hvx::canopen::kSubCount, [=, this](const SdoResult &r) {
     if (r.outcome == SdoResult::Outcome::kAborted) return done(kOk, {});
     if (r.outcome != SdoResult::Outcome::kDone) return done(statusOf(r), {});
-    std::uint8_t count = r.data.empty() ? 0 : std::min<std::uint8_t>(r.data[0], 64);
+    std::uint8_t count =
+        r.data.empty() ? 0
+                       : std::min<std::uint8_t>(r.data[0], ::hvx::canopen::pdo::kMaxMappingCount);
     readMappingFrom(node, mappingIndex, 1, count, std::make_shared<std::vector<std::uint32_t>>(),
                     done);
   });

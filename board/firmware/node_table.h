@@ -10,23 +10,20 @@
 #include <optional>
 #include <vector>
 
-#include "firmware/canopen.h"
+#include "canopen/cob_ids.h"
+#include "canopen/nmt.h"
+#include "canopen/objects.h"
+#include "canopen/pdo.h"
 
 namespace hvx::firmware {
 
 enum class PdoDirection : std::uint8_t { kReceive = 0, kTransmit = 1 };
 
-inline constexpr std::uint16_t kRpdoCommBase = 0x1400;
-inline constexpr std::uint16_t kTpdoCommBase = 0x1800;
-inline constexpr std::uint16_t kMappingOffset = 0x200;  // 0x1600 / 0x1A00
-inline constexpr std::uint16_t kMaxPdosPerDirection = 512;
-inline constexpr std::uint32_t kPdoInvalid = 0x80000000;
-
 struct PdoInfo {
   PdoDirection direction = PdoDirection::kTransmit;
   std::uint16_t commIndex = 0;  // 0x1400 + n or 0x1800 + n
   std::uint16_t cobId = 0;
-  std::uint8_t txType = 0xFF;
+  std::uint8_t txType = ::hvx::canopen::pdo::kEventProfile;
   std::vector<std::uint32_t> mapping;
   // Valid on the slave. A PDO installed with nothing mapped stays invalid
   // there (and in this table, under its COB-ID) until its first entry.
@@ -38,27 +35,27 @@ struct PdoInfo {
   std::uint8_t lastLength = 0;
 
   std::uint16_t number() const {
-    return static_cast<std::uint16_t>(
-        commIndex - (direction == PdoDirection::kReceive ? kRpdoCommBase : kTpdoCommBase));
+    return static_cast<std::uint16_t>(commIndex - (direction == PdoDirection::kReceive
+                                                       ? ::hvx::canopen::kRpdoCommunication
+                                                       : ::hvx::canopen::kTpdoCommunication));
   }
-  std::uint16_t mappingIndex() const {
-    return static_cast<std::uint16_t>(commIndex + kMappingOffset);
-  }
-  // Bytes the mapped objects take on the bus (at most 8).
+  std::uint16_t mappingIndex() const { return ::hvx::canopen::mappingOf(commIndex); }
+  // Bytes the mapped objects take on the bus (at most a frame's).
   std::uint8_t dataLength() const {
+    namespace pdo = ::hvx::canopen::pdo;
     unsigned bits = 0;
     for (std::uint32_t m : mapping)
-      bits += m & 0xFF;
+      bits += pdo::entryBits(m);
     unsigned bytes = (bits + 7) / 8;
-    return static_cast<std::uint8_t>(bytes > 8 ? 8 : bytes);
+    return static_cast<std::uint8_t>(bytes > pdo::kMaxBytes ? pdo::kMaxBytes : bytes);
   }
 };
 
 struct NodeInfo {
   std::uint8_t id = 0;
-  std::uint16_t syncCobId = canopen::kDefaultSyncCobId;
+  std::uint16_t syncCobId = ::hvx::canopen::kDefaultSyncCobId;
   std::uint16_t emcyCobId = 0;
-  std::uint8_t nmtState = canopen::kStatePreOperational;  // last state commanded or seen
+  std::uint8_t nmtState = ::hvx::canopen::kStatePreOperational;  // last state commanded or seen
   std::uint16_t heartbeatMs = 0;  // producer heartbeat time (0x1017) read when learnt
   std::vector<PdoInfo> rx;        // receive PDOs, ordered by communication index
   std::vector<PdoInfo> tx;        // transmit PDOs

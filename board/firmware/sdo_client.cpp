@@ -13,17 +13,17 @@ namespace sdo_abort = canopen::sdo_abort;
 
 namespace {
 
-std::array<std::uint8_t, 8> header(std::uint8_t cs, std::uint16_t index, std::uint8_t sub) {
+SdoFrame header(std::uint8_t cs, std::uint16_t index, std::uint8_t sub) {
   return {cs, canopen::indexLow(index), canopen::indexHigh(index), sub, 0, 0, 0, 0};
 }
 
-std::uint32_t le32(const std::array<std::uint8_t, 8> &b, int at) {
+std::uint32_t le32(const SdoFrame &b, int at) {
   return bytes::le32(b.data() + at);
 }
 
 }  // namespace
 
-bool SdoClient::sendRequest(const std::array<std::uint8_t, 8> &bytes, Micros now) {
+bool SdoClient::sendRequest(const SdoFrame &bytes, Micros now) {
   CanFrame f;
   f.id = canopen::kSdoRequestBase + node_;
   f.dlc = sdo::kFrameSize;
@@ -109,8 +109,8 @@ bool SdoClient::onFrame(const CanFrame &frame, Micros now) {
       frame.id != canopen::kSdoResponseBase + node_) {
     return false;
   }
-  std::array<std::uint8_t, 8> b{};
-  for (int i = 0; i < frame.dlc && i < 8; ++i)
+  SdoFrame b{};
+  for (int i = 0; i < frame.dlc && i < static_cast<int>(sdo::kFrameSize); ++i)
     b[i] = frame.data[i];
   if (sdo::isAbort(b[0])) {
     SdoResult r;
@@ -128,7 +128,7 @@ bool SdoClient::onFrame(const CanFrame &frame, Micros now) {
   return true;
 }
 
-void SdoClient::onUploadResponse(const std::array<std::uint8_t, 8> &b, Micros now) {
+void SdoClient::onUploadResponse(const SdoFrame &b, Micros now) {
   const std::uint8_t scs = sdo::specifier(b[0]);
   if (state_ == State::kUploadInit) {
     if (scs != sdo::kScsInitiateUpload) {
@@ -170,7 +170,7 @@ void SdoClient::onUploadResponse(const std::array<std::uint8_t, 8> &b, Micros no
   sendRequest(header(sdo::kCcsUploadSegment | (toggle_ ? sdo::kToggle : 0), 0, 0), now);
 }
 
-void SdoClient::onDownloadResponse(const std::array<std::uint8_t, 8> &b, Micros now) {
+void SdoClient::onDownloadResponse(const SdoFrame &b, Micros now) {
   const std::uint8_t scs = sdo::specifier(b[0]);
   if (state_ == State::kDownloadInit) {
     if (scs != sdo::kScsInitiateDownload) {

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "can/can_frame.h"
+#include "canopen/sdo.h"
 
 namespace hvx::firmware {
+
+// The eight bytes of an SDO frame.
+using SdoFrame = std::array<std::uint8_t, ::hvx::canopen::sdo::kFrameSize>;
 
 using can::CanFrame;
 using can::Micros;
@@ -26,9 +30,9 @@ struct SdoResult {
   };
   Outcome outcome = Outcome::kDone;
   std::uint32_t abortCode = 0;
-  std::vector<std::uint8_t> data;          // uploaded value
-  std::array<std::uint8_t, 8> response{};  // initiate response or abort frame of the server
-  bool expedited = false;                  // upload answered in one frame
+  std::vector<std::uint8_t> data;  // uploaded value
+  SdoFrame response{};             // initiate response or abort frame of the server
+  bool expedited = false;          // upload answered in one frame
 };
 
 class SdoClient {
@@ -65,12 +69,12 @@ class SdoClient {
     kDownloadSegment
   };
 
-  bool sendRequest(const std::array<std::uint8_t, 8> &bytes, Micros now);
+  bool sendRequest(const SdoFrame &bytes, Micros now);
   void sendNextSegment(Micros now);
   void finish(SdoResult result);
   void abortTransfer(std::uint32_t code, SdoResult::Outcome outcome);
-  void onUploadResponse(const std::array<std::uint8_t, 8> &b, Micros now);
-  void onDownloadResponse(const std::array<std::uint8_t, 8> &b, Micros now);
+  void onUploadResponse(const SdoFrame &b, Micros now);
+  void onDownloadResponse(const SdoFrame &b, Micros now);
 
   Send send_;
   Micros timeout_;

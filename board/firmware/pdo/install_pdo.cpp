@@ -4,6 +4,7 @@
 
 #include "canopen/cob_ids.h"
 #include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "core/byte_order.h"
 
 namespace hvx::firmware::procedures {
@@ -11,9 +12,6 @@ namespace hvx::firmware::procedures {
 using namespace ::hvx::canopen;
 
 namespace {
-
-// Sub-index 0 of a mapping object counts at most 64 entries.
-constexpr std::uint8_t kMaxMappingCount = 64;
 
 std::uint16_t firstCommIndex(PdoDirection direction) {
   return direction == PdoDirection::kReceive ? kRpdoCommunication : kTpdoCommunication;
@@ -83,7 +81,7 @@ void InstallPdo::onResult(const SdoResult &result, std::uint8_t status) {
       if (result.outcome == SdoResult::Outcome::kAborted) return readNextEntryOrValidate();
       if (status != kOk) return finish(status);
       mappingCount_ =
-          result.data.empty() ? 0 : std::min<std::uint8_t>(result.data[0], kMaxMappingCount);
+          result.data.empty() ? 0 : std::min<std::uint8_t>(result.data[0], pdo::kMaxMappingCount);
       return readNextEntryOrValidate();
     case State::kReadMappingEntry:
       if (status != kOk) return finish(status);
