@@ -11,7 +11,9 @@ namespace hvx::canopen::sdo {
 inline constexpr std::size_t kFrameSize = 8;
 inline constexpr std::size_t kExpeditedMax = 4;  // data bytes of an expedited transfer
 inline constexpr std::size_t kSegmentMax = 7;    // data bytes of one segment
-inline constexpr std::size_t kDataOffset = 4;    // first data byte of an initiate frame
+inline constexpr std::size_t kIndexOffset = 1;   // index, low byte first
+inline constexpr std::size_t kSubIndexOffset = 3;
+inline constexpr std::size_t kDataOffset = 4;  // first data byte of an initiate frame
 
 // The command specifier: bits 5-7 of byte 0.
 inline constexpr std::uint8_t kSpecifierMask = 0xE0;

@@ -1,5 +1,6 @@
 #include "exchange.h"
 
+#include "canopen/sdo.h"
 #include "driver_binding.h"
 #include "pause.h"
 
@@ -19,7 +20,8 @@ bool accepts(const ExchangeRules &rules, const uint8_t *reply, uint16_t length) 
     case ReplyRule::SdoUpload:
       if (length == 1 || length > 4) return true;
       // Bytes 1..3 are only compared when the reply carries them.
-      return length == 4 && le16(reply + 1) == rules.sdoIndex && reply[3] == rules.sdoSubIndex;
+      return length == 4 && le16(reply + canopen::sdo::kIndexOffset) == rules.sdoIndex &&
+             reply[canopen::sdo::kSubIndexOffset] == rules.sdoSubIndex;
   }
   return false;
 }

@@ -42,7 +42,7 @@ void EmcyProducer::send(std::uint16_t errorCode, std::uint8_t errorRegister,
   if (cobId & canopen::kCobIdInvalid) return;
   can::CanFrame f;
   f.id = cobId & canopen::kCobIdMask;
-  f.dlc = 8;
+  f.dlc = canopen::emcy::kFrameSize;
   f.data = {static_cast<std::uint8_t>(errorCode),
             static_cast<std::uint8_t>(errorCode >> 8),
             errorRegister,

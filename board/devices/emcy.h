@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "can/can_frame.h"
-#include "canopen/cob_ids.h"
 #include "canopen/emcy.h"
 #include "devices/frame_sender.h"
 #include "devices/object_dictionary.h"

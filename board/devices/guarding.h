@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "can/can_frame.h"
-#include "canopen/cob_ids.h"
 #include "devices/frame_sender.h"
 #include "devices/nmt_state.h"
 #include "devices/object_dictionary.h"

@@ -14,7 +14,8 @@ namespace {
 namespace sdo = canopen::sdo;
 
 std::uint16_t indexOf(const can::CanFrame &f) {
-  return static_cast<std::uint16_t>(f.data[1] | f.data[2] << 8);
+  constexpr std::size_t at = sdo::kIndexOffset;
+  return static_cast<std::uint16_t>(f.data[at] | f.data[at + 1] << 8);
 }
 
 }  // namespace
@@ -45,17 +46,17 @@ void SdoServer::reset() {
   deadline_ = can::kNever;
 }
 
-void SdoServer::respondRaw(const std::array<std::uint8_t, 8> &data) {
+void SdoServer::respondRaw(const std::array<std::uint8_t, sdo::kFrameSize> &data) {
   can::CanFrame f;
   f.id = canopen::kSdoResponseBase + nodeId_;
-  f.dlc = 8;
+  f.dlc = sdo::kFrameSize;
   f.data = data;
   send_(f);
 }
 
 void SdoServer::respond(std::uint8_t command, std::uint32_t value) {
-  respondRaw({command, static_cast<std::uint8_t>(index_), static_cast<std::uint8_t>(index_ >> 8),
-              subIndex_, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+  respondRaw({command, canopen::indexLow(index_), canopen::indexHigh(index_), subIndex_,
+              static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
               static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)});
 }
 
@@ -88,7 +89,7 @@ void SdoServer::onRequest(const can::CanFrame &frame, can::Micros now) {
       reset();  // the client gave up: no answer
       break;
     default:  // block transfers and reserved specifiers
-      abort(indexOf(f), f.data[3], canopen::sdo_abort::kUnknownCommand);
+      abort(indexOf(f), f.data[sdo::kSubIndexOffset], canopen::sdo_abort::kUnknownCommand);
       break;
   }
 }
@@ -96,7 +97,7 @@ void SdoServer::onRequest(const can::CanFrame &frame, can::Micros now) {
 void SdoServer::initiateDownload(const can::CanFrame &f, can::Micros now) {
   reset();  // a new request replaces any transfer in progress
   const std::uint16_t index = indexOf(f);
-  const std::uint8_t sub = f.data[3];
+  const std::uint8_t sub = f.data[sdo::kSubIndexOffset];
   if (const SdoAbortFault *fault = faultFor(index, sub)) {
     if (fault->abortCode != 0) abort(index, sub, fault->abortCode);
     return;
@@ -119,8 +120,9 @@ void SdoServer::initiateDownload(const can::CanFrame &f, can::Micros now) {
   }
   std::optional<std::size_t> size;
   if (sizeIndicated) {
-    size = static_cast<std::size_t>(f.data[4] | f.data[5] << 8 | f.data[6] << 16 |
-                                    static_cast<std::uint32_t>(f.data[7]) << 24);
+    const std::uint8_t *d = f.data.data() + sdo::kDataOffset;
+    size = static_cast<std::size_t>(d[0] | d[1] << 8 | d[2] << 16 |
+                                    static_cast<std::uint32_t>(d[3]) << 24);
   }
   if (std::uint32_t code = od_.checkDownload(index, sub, size)) return abort(index, sub, code);
   if (size && *size > kMaxDownload) return abort(index, sub, canopen::sdo_abort::kOutOfMemory);
@@ -172,7 +174,7 @@ void SdoServer::downloadSegment(const can::CanFrame &f, can::Micros now) {
 void SdoServer::initiateUpload(const can::CanFrame &f, can::Micros now) {
   reset();
   const std::uint16_t index = indexOf(f);
-  const std::uint8_t sub = f.data[3];
+  const std::uint8_t sub = f.data[sdo::kSubIndexOffset];
   if (const SdoAbortFault *fault = faultFor(index, sub)) {
     if (fault->abortCode != 0) abort(index, sub, fault->abortCode);
     return;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "can/can_frame.h"
-#include "canopen/cob_ids.h"
+#include "canopen/sdo.h"
 #include "devices/frame_sender.h"
 #include "devices/object_dictionary.h"
 #include "devices/slave_config.h"
@@ -45,7 +45,7 @@ class SdoServer {
   void uploadSegment(const can::CanFrame &frame, can::Micros now);
   const SdoAbortFault *faultFor(std::uint16_t index, std::uint8_t subIndex) const;
   void respond(std::uint8_t command, std::uint32_t value = 0);
-  void respondRaw(const std::array<std::uint8_t, 8> &data);
+  void respondRaw(const std::array<std::uint8_t, canopen::sdo::kFrameSize> &data);
   void abort(std::uint16_t index, std::uint8_t subIndex, std::uint32_t code);
 
   ObjectDictionary &od_;

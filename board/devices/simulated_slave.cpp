@@ -40,7 +40,7 @@ struct SimulatedSlave::Impl {
   Impl(SimulatedSlave &owner, const SlaveConfig &cfg)
       : owner(owner),
         config(cfg),
-        validNode(cfg.nodeId >= 1 && cfg.nodeId <= 127),
+        validNode(canopen::validNodeId(cfg.nodeId)),
         sdo(od, cfg.nodeId, sender()),
         guarding(od, cfg.nodeId, sender(), [this](bool lost) { lifeGuarding(lost); }),
         heartbeat(od, cfg.nodeId, sender()),

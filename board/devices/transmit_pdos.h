@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "can/can_frame.h"
-#include "canopen/cob_ids.h"
 #include "canopen/objects.h"
 #include "devices/frame_sender.h"
 #include "devices/object_dictionary.h"

@@ -62,9 +62,9 @@ void MasterFirmware::cmdSdoUpload(const std::vector<std::uint8_t> &f) {
       // so the reply repeats the index and cannot be taken for other data.
       Reply e(sdo::kFrameSize, 0);
       e[0] = sdo::expeditedCommand(sdo::kScsInitiateUpload, r.data.size());
-      e[1] = canopen::indexLow(index);
-      e[2] = canopen::indexHigh(index);
-      e[3] = sub;
+      e[sdo::kIndexOffset] = canopen::indexLow(index);
+      e[sdo::kIndexOffset + 1] = canopen::indexHigh(index);
+      e[sdo::kSubIndexOffset] = sub;
       for (std::size_t i = 0; i < r.data.size(); ++i)
         e[sdo::kDataOffset + i] = r.data[i];
       return finish(e);
@@ -84,7 +84,7 @@ void MasterFirmware::cmdSdoDownload(const std::vector<std::uint8_t> &f) {
   if (!canopen::validNodeId(node)) return finishStatus(kBadNode);
   if (cs == sdo::kAbort) {
     // The data is the abort code.
-    if (request->data.size != 4) return finishStatus(kBadLength);
+    if (request->data.size != sizeof(std::uint32_t)) return finishStatus(kBadLength);
     const std::uint32_t code = bytes::le32(request->data.data);
     sdo_.sendAbort(node, index, sub, code);
     return finishStatus(kOk);
