@@ -36,11 +36,15 @@ void flushReplies(uint32_t board, uint32_t count) {
   }
 }
 
+bool sendCommand(uint32_t board, const Frame &frame) {
+  return driver::sendCmd(board, frame.data(), frame.length()) == 0;
+}
+
 int32_t exchangeCommand(uint32_t board, const Frame &frame, const ExchangeRules &rules,
                         uint8_t *reply, uint16_t *replyLength) {
   flushReplies(board, rules.flushCount);
   pause::sleepMs(rules.sleepsBefore);
-  if (driver::sendCmd(board, frame.data(), frame.length()) != 0) return rules.refusedCode;
+  if (!sendCommand(board, frame)) return rules.refusedCode;
 
   uint32_t polls = 0;
   for (;;) {

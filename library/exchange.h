@@ -64,6 +64,10 @@ using ReplyBuffer = uint8_t[HALVEX_MAX_REPLY];
 // drops whatever comes, so that a late reply is not taken for the next one.
 void flushReplies(uint32_t board, uint32_t count);
 
+// Hands the frame to the driver; false when the driver refuses it. For the
+// exports that send without waiting for a reply here.
+bool sendCommand(uint32_t board, const Frame &frame);
+
 // Flush, optional pause, send, poll until the rule accepts a reply, optional
 // pause. Returns 0 with the reply and its length in `reply`/`replyLength`
 // (reply must hold HALVEX_MAX_REPLY bytes); rules.refusedCode when the driver

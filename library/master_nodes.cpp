@@ -46,8 +46,8 @@ int32_t HALVEX_ShutdownMaster(uint32_t board) {
   if (const int32_t rc = driver::ensureBound()) return rc;
   if (!hasBoardRow(board)) return HALVEX_ERR_BAD_BOARD;
   flushReplies(board, 1);
-  const Frame frame(commands::ShutdownMasterRequest{});
-  if (driver::sendCmd(board, frame.data(), frame.length()) != 0) return HALVEX_ERR_SHUTDOWN_SEND;
+  if (!sendCommand(board, Frame(commands::ShutdownMasterRequest{})))
+    return HALVEX_ERR_SHUTDOWN_SEND;
   setMasterStarted(board, false);
   return HALVEX_OK;
 }

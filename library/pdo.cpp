@@ -145,8 +145,8 @@ int32_t HALVEX_PDORemote(uint32_t board, uint16_t cobId, uint8_t *length, uint8_
   const uint32_t row = boardRow(board);
   flushReplies(board, 1);
   rings::clearRemoteReady(row);
-  const Frame frame(commands::PdoRemoteRequest{.cobId = cobId});
-  if (driver::sendCmd(board, frame.data(), frame.length()) != 0) return HALVEX_ERR_SEND;
+  if (!sendCommand(board, Frame(commands::PdoRemoteRequest{.cobId = cobId})))
+    return HALVEX_ERR_SEND;
 
   // The answer normally arrives by interrupt in the remote reply slot.
   for (uint32_t look = 0; look < kRemoteLooks; ++look) {

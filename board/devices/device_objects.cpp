@@ -69,7 +69,7 @@ std::uint32_t checkCobId(std::uint32_t value, bool inUse) {
 void defineArray(ObjectDictionary &od, std::uint16_t index, std::uint8_t count, Access access,
                  std::uint8_t size, Mappable mappable) {
   if (count == 0) return;
-  od.define(index, 0, Access::kReadOnly, 1, count);
+  od.define(index, canopen::kSubCount, Access::kReadOnly, 1, count);
   for (unsigned sub = 1; sub <= count; ++sub) {
     od.define(index, static_cast<std::uint8_t>(sub), access, size, 0, mappable);
   }
