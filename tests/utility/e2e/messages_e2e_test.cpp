@@ -80,12 +80,9 @@ class MessagesOnTheSoftwareBoard : public ::testing::Test {
     setDialogs(&dialogs);
     w = std::make_unique<UtilityWindows>(*table);
     w->main->show();
-    select(child<QListWidget>(w->board, "List_disBoard"), QStringLiteral("Board 05"));
-    selectRow(child<QListWidget>(w->board, "List_Baudrate"), 7);
-    child<QPushButton>(w->board, "BBtn_AddBoard")->click();
+    bringOnline(*w, kBoard);
     ASSERT_EQ(table->board(kBoard).Active, 1) << shown();
-    select(child<QListWidget>(w->node, "List_disNode"), QStringLiteral("Node 001"));
-    child<QPushButton>(w->node, "BBtn_AddNode")->click();
+    addNode(*w, kNode);
     ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
   }
   void TearDown() override {
