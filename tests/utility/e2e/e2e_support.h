@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include "common/list_selection.h"
 #include "dialogs/dialogs.h"
 #include "find_widget.h"
+#include "model/text_list_model.h"
 
 class NoDialogs : public hvx::Dialogs {
  public:
@@ -37,6 +39,13 @@ inline bool waitFor(const std::function<bool()> &done, int seconds) {
   for (int i = 0; i < seconds * 100 && !done(); ++i)
     QTest::qWait(10);
   return done();
+}
+
+// The views take appended lines in batches: this hands them over now.
+inline void flushLines(QObject *window) {
+  for (hvx::TextListModel *model : window->findChildren<hvx::TextListModel *>())
+    model->flush();
+  QCoreApplication::processEvents();
 }
 
 inline void select(QListWidget *list, const QString &text) {

@@ -72,7 +72,7 @@ TEST(DeviceDescriptionsOnTheSoftwareBoard, FoundByIdentityNamedAndDecoded) {
       child<QLineEdit>(rx, "Edit_SDOLen")->setText(len);
       child<QLineEdit>(rx, "Edit_SDOData")->setText(data);
       QTest::mouseClick(child<QPushButton>(rx, "BBtn_SDOSend"), Qt::LeftButton);
-      QTest::qWait(100);  // appended lines reach the view in batches
+      flushLines(w.main.get());
       const int last = lineModel(child<QTableView>(tx, "List_SdoResponse"))->rowCount() - 1;
       return std::make_pair(table->node(5, 3).SdoResponseList->lines().last(),
                             meanings->textFor(last));

@@ -69,7 +69,7 @@ std::uint64_t stampOf(const QString &line) {
 }
 
 void save(QWidget *window, const QString &name) {
-  QTest::qWait(100);  // lines appended just now are shown in batches
+  flushLines(window);
   QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
   ASSERT_TRUE(window->grab().save(QStringLiteral(HVX_SCREENSHOT_DIR "/") + name + ".png"));
 }

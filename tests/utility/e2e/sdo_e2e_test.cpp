@@ -110,7 +110,7 @@ TEST(SdoPageOnTheSoftwareBoard, ReadWriteHeartbeatAndAbort) {
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
 
 #ifdef HVX_SCREENSHOT_DIR
-    QTest::qWait(100);  // appended lines reach the views in batches
+    flushLines(w.main.get());
     QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
     EXPECT_TRUE(
         w.main->grab().save(QStringLiteral(HVX_SCREENSHOT_DIR "/sdo_page_software_board.png")));
