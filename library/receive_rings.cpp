@@ -25,8 +25,8 @@ struct AtomicRecord {
     for (uint32_t i = 0; i < N; ++i)
       bytes[i].store(src[i], std::memory_order_release);
   }
-  void load(uint8_t *dst) const {
-    for (uint32_t i = 0; i < N; ++i)
+  void load(uint8_t *dst, uint32_t from = 0, uint32_t to = N) const {
+    for (uint32_t i = from; i < to; ++i)
       dst[i] = bytes[i].load(std::memory_order_acquire);
   }
 };
@@ -50,6 +50,8 @@ struct BoardRings {
 };
 
 BoardRings g_rings[kBoardRows];
+
+std::atomic<PdoCopyHook> g_pdoCopyHook{nullptr};
 
 // A consumer gives up after this many lost races with an overflowing
 // producer and reports the ring empty; the caller polls again later.
@@ -168,7 +170,12 @@ bool takePdoRecord(uint32_t row, uint8_t *record) {
   for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
     uint8_t rd = r.pdoRead.load(std::memory_order_acquire);
     if (rd == r.pdoWrite.load(std::memory_order_acquire)) return false;
-    r.pdo[rd].load(record);
+    // Copied before the claim: a producer that reuses the slot meanwhile has
+    // moved the read index, the claim fails and the torn copy is dropped.
+    constexpr uint32_t kHalf = kPdoRecordSize / 2;
+    r.pdo[rd].load(record, 0, kHalf);
+    if (PdoCopyHook hook = g_pdoCopyHook.load(std::memory_order_relaxed)) hook(row);
+    r.pdo[rd].load(record, kHalf, kPdoRecordSize);
     if (r.pdoRead.compare_exchange_strong(rd, uint8_t(rd + 1), std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
       return true;
@@ -221,6 +228,10 @@ bool readRemoteReply(uint32_t row, uint8_t *record) {
   if (before & 1u) return false;
   r.remote.load(record);
   return r.remoteSequence.load(std::memory_order_relaxed) == before;
+}
+
+void setPdoCopyHook(PdoCopyHook hook) {
+  g_pdoCopyHook.store(hook, std::memory_order_relaxed);
 }
 
 void pdoIndices(uint32_t row, uint8_t *write, uint8_t *read) {

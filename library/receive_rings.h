@@ -58,6 +58,12 @@ bool readRemoteReply(uint32_t row, uint8_t *record);
 
 // Raw index access for tests.
 void pdoIndices(uint32_t row, uint8_t *write, uint8_t *read);
+
+// Test seam: called halfway through the consumer's copy of a PDO record, so a
+// test can overwrite the slot at that moment as an overflowing producer would.
+// Null (the default) costs the consumer one relaxed load per record.
+using PdoCopyHook = void (*)(uint32_t row);
+void setPdoCopyHook(PdoCopyHook hook);
 void emcyIndices(uint32_t row, uint8_t *write, uint8_t *read);
 
 }  // namespace hvx::rings

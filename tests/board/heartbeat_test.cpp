@@ -39,12 +39,18 @@ class HeartbeatTest : public FirmwareTest {
     });
     return s;
   }
+  static std::size_t countGuardRequests(const MiniSlave &s, std::uint32_t id) {
+    return static_cast<std::size_t>(
+        std::count_if(s.received.begin(), s.received.end(),
+                      [id](const can::CanFrame &f) { return f.rtr && f.id == id; }));
+  }
   std::size_t guardRequestsTo(const MiniSlave &s, std::uint32_t id) {
-    return onLoop([&] {
-      return static_cast<std::size_t>(
-          std::count_if(s.received.begin(), s.received.end(),
-                        [id](const can::CanFrame &f) { return f.rtr && f.id == id; }));
-    });
+    return onLoop([&] { return countGuardRequests(s, id); });
+  }
+  // Waits until the node has had `n` guarding requests: time counted on the
+  // firmware's own schedule rather than by the test's clock.
+  bool awaitGuardRequests(const MiniSlave &s, std::uint32_t id, std::size_t n) {
+    return eventually([&] { return countGuardRequests(s, id) >= n; });
   }
   // The EMCY records handed to the host so far, waiting up to `limit` for `n`.
   std::vector<Bytes> emcys(std::size_t n, std::chrono::milliseconds limit) {
@@ -152,11 +158,12 @@ TEST_F(HeartbeatTest, GuardingIsRefusedToANodeThatOnlySendsHeartbeats) {
   std::this_thread::sleep_for(std::chrono::milliseconds(5 * kHeartbeatMs));
   EXPECT_EQ(guardRequestsTo(only, 0x702), probes) << "guarding requests after the refusal";
 
-  // A node that answers guarding as well is guarded, and stays un-failed.
-  EXPECT_EQ(status({13, 3, 10, 0, 2}), 0);
+  // A node that answers guarding as well is guarded, and stays un-failed
+  // over two life times (guard time 100 ms, factor 3: a loaded machine's
+  // stalls stay well below the life time).
+  EXPECT_EQ(status({13, 3, 100, 0, 3}), 0);
   const std::size_t before = guardRequestsTo(both, 0x703);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5 * kHeartbeatMs));
-  EXPECT_GT(guardRequestsTo(both, 0x703), before);
+  EXPECT_TRUE(awaitGuardRequests(both, 0x703, before + 7));
   EXPECT_TRUE(emcys(1, std::chrono::milliseconds(0)).empty());
 }
 
@@ -164,9 +171,9 @@ TEST_F(HeartbeatTest, AnsweringGuardedNodeStaysUnfailedOverManyLifeTimes) {
   MiniSlave &s = addSlave(4);
   startMaster();
   addNode(4);
-  EXPECT_EQ(status({13, 4, 10, 0, 2}), 0);  // life time 20 ms
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_GT(guardRequestsTo(s, 0x704), 5u);
+  EXPECT_EQ(status({13, 4, 100, 0, 3}), 0);  // life time 300 ms
+  // Ten requests: three life times answered.
+  ASSERT_TRUE(awaitGuardRequests(s, 0x704, 10));
   EXPECT_TRUE(emcys(1, std::chrono::milliseconds(0)).empty());
   // Its state still comes from its guarding answer, not from a boot-up.
   auto st = exchange({5, 4});

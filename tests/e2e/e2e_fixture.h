@@ -1,7 +1,7 @@
 // End-to-end tests: the real master library over the software board's
 // default network (two boards, switch numbers 5 and 2, simulated CiA 401
-// slaves on virtual buses with bit timing). Each test runs in its own
-// process, so each starts from a freshly built network.
+// slaves on virtual buses with bit timing). The network is built once per
+// process; each test leaves it as it found it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "HALVEX.h"
 #include "TERNOX_sim.h"
+#include "canopen/nmt.h"
 
 namespace hvx::e2e {
 
@@ -37,7 +38,22 @@ class EndToEnd : public ::testing::Test {
     ASSERT_EQ(HALVEX_ActiveBoard(kBoard), 0);
     ASSERT_EQ(HALVEX_InitMaster(kBoard, 7), 0);  // 1000 kbit/s
   }
+  // The network lives as long as the process: what a test changed on the
+  // slaves is undone here, so the next test meets them as the default
+  // network defines them. A node reset restores their dictionaries (COB-IDs,
+  // PDOs, transmission types, guard times) and outputs.
   void TearDown() override {
+    TERNOX_SimulateFault(kBoard, 0, TERNOX_FAULT_HOLD_REPLIES, 0, 0);
+    for (std::uint8_t node : {kDigital, kAnalog, kMixed})
+      TERNOX_SimulateFault(kBoard, node, TERNOX_FAULT_SILENT, 0, 0);
+    std::uint8_t count = 0;
+    std::uint16_t ids[8];
+    std::uint32_t periods[8];
+    if (HALVEX_GetSYNCingID(kBoard, &count, ids, periods) == 0) {
+      for (int i = 0; i < count && i < 8; ++i)
+        HALVEX_SendSYNC(kBoard, ids[i], 0);
+    }
+    EXPECT_EQ(HALVEX_NMTChangeState(kBoard, 0, canopen::kNmtResetNode), 0) << "reset of every node";
     HALVEX_ShutdownMaster(kBoard);
     HALVEX_CloseBoard(kBoard);
   }
@@ -52,6 +68,20 @@ class EndToEnd : public ::testing::Test {
       sleepMs(5);
     }
     return cond();
+  }
+
+  // The board's clock in units of 0.1 ms: the stamp of a remote request's
+  // answer (node 1's transmit PDO; node 1 must be added).
+  static std::uint64_t boardClock() {
+    std::uint8_t length = 0, data[8] = {};
+    std::uint32_t high = 0, low = 0;
+    EXPECT_EQ(HALVEX_PDORemote(kBoard, 0x180 + kDigital, &length, data, &high, &low), 0);
+    return (std::uint64_t{high} << 32) | low;
+  }
+  // Waits until the board's clock has gone on by `units`.
+  static bool awaitBoardTime(std::uint64_t units) {
+    const std::uint64_t start = boardClock();
+    return eventually([&] { return boardClock() >= start + units; }, 30000);
   }
 
   static std::vector<PdoMessage> drainPdos(std::uint32_t board = kBoard) {

@@ -66,12 +66,16 @@ TEST_F(EndToEnd, NodeAddNmtAndNodeList) {
 }
 
 TEST_F(EndToEnd, GuardingFailureArrivesAsEmcy8130) {
+  // Guard time 200 ms, life time 600 ms: a loaded machine (a sanitizer
+  // build) stalls the board's loop for well under that.
+  constexpr std::uint64_t kLifeTime = 6000;        // in units of 0.1 ms
+  ASSERT_EQ(HALVEX_AddNode(kBoard, kDigital), 0);  // its answers tell the board's time
   ASSERT_EQ(HALVEX_AddNode(kBoard, kMixed), 0);
-  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kMixed, 50, 3), 0);  // life time 150 ms
-  EXPECT_EQ(sdoValue(kMixed, 0x100C, 0), 50u);              // the slave learnt the guard time
+  ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kMixed, 200, 3), 0);
+  EXPECT_EQ(sdoValue(kMixed, 0x100C, 0), 200u);  // the slave learnt the guard time
   EXPECT_EQ(sdoValue(kMixed, 0x100D, 0), 3u);
-  sleepMs(600);
-  EXPECT_EQ(HALVEX_ReadEMCYCount(kBoard), 0);  // four life times guarded and answering: no failure
+  ASSERT_TRUE(awaitBoardTime(2 * kLifeTime));
+  EXPECT_EQ(HALVEX_ReadEMCYCount(kBoard), 0);  // two life times guarded and answering: no failure
 
   ASSERT_EQ(TERNOX_SimulateFault(kBoard, kMixed, TERNOX_FAULT_SILENT, 1, 0), 0);
   ASSERT_TRUE(eventually([] { return HALVEX_ReadEMCYCount(kBoard) > 0; }));
@@ -95,7 +99,7 @@ TEST_F(EndToEnd, GuardingFailureArrivesAsEmcy8130) {
                          &t[6], &t[7]) == 0) {
   }
   ASSERT_EQ(TERNOX_SimulateFault(kBoard, kMixed, TERNOX_FAULT_SILENT, 1, 0), 0);
-  sleepMs(600);
+  ASSERT_TRUE(awaitBoardTime(2 * kLifeTime));
   EXPECT_EQ(HALVEX_ReadEMCYCount(kBoard), 0);
 }
 

@@ -72,8 +72,10 @@ TEST_F(EndToEnd, SilentNodeGivesAFirmwareStatusNotAHang) {
 
 TEST_F(EndToEnd, InjectedSdoAbortComesBackWithItsCode) {
   ASSERT_EQ(HALVEX_AddNode(kBoard, kAnalog), 0);
-  ASSERT_EQ(TERNOX_SimulateFault(kBoard, kAnalog, TERNOX_FAULT_SDO_ABORT, 0x640101, 0x08000020), 0);
-  Bytes r = sdoRead(kAnalog, 0x6401, 1);
+  // An injected abort cannot be withdrawn and the network lives as long as
+  // the process: it goes on an entry no other test reads (analogue output 1).
+  ASSERT_EQ(TERNOX_SimulateFault(kBoard, kAnalog, TERNOX_FAULT_SDO_ABORT, 0x641101, 0x08000020), 0);
+  Bytes r = sdoRead(kAnalog, 0x6411, 1);
   ASSERT_EQ(r.size(), 8u);
   EXPECT_EQ(r[0], 0x80);
   EXPECT_EQ(r[7], 0x08);

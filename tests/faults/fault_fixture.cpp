@@ -14,27 +14,39 @@ namespace hvx::faults {
 const std::string kLongName(64, 'N');
 std::uint16_t FaultTest::port_ = 0;
 
-void FaultTest::SetUp() {
+void FaultTest::SetUpTestSuite() {
+  if (port_ != 0) return;  // written already: the driver has read it
   port_ = hvx::testing::freePort();
-  configPath_ = ::testing::TempDir() + "fault-network-" + std::to_string(::getpid()) + ".conf";
-  std::ofstream(configPath_) << "board 7\n"
-                             << "  timing real\n"
-                             << "  socketcand 127.0.0.1:" << port_ << "\n"
-                             << "  node 1\n"
-                             << "    kind digital\n"
-                             << "    name " << kLongName << "\n"
-                             << "  node 2\n"
-                             << "    kind analog\n"
-                             << "    ai 4\n"
-                             << "    input-change-ms 20\n";
-  ::setenv("TERNOX_CONFIG", configPath_.c_str(), 1);
+  const std::string path =
+      ::testing::TempDir() + "fault-network-" + std::to_string(::getpid()) + ".conf";
+  std::ofstream(path) << "board 7\n"
+                      << "  timing real\n"
+                      << "  socketcand 127.0.0.1:" << port_ << "\n"
+                      << "  node 1\n"
+                      << "    kind digital\n"
+                      << "    name " << kLongName << "\n"
+                      << "  node 2\n"
+                      << "    kind analog\n"
+                      << "    ai 4\n"
+                      << "    input-change-ms 20\n";
+  ::setenv("TERNOX_CONFIG", path.c_str(), 1);
+  // The first board call reads the configuration; the file is not needed after.
+  std::uint8_t switchNo = 0;
+  HALVEX_GetBoardSwitchNo(0, &switchNo);
+  std::remove(path.c_str());
+}
+
+void FaultTest::SetUp() {
   ASSERT_EQ(HALVEX_ActiveBoard(kBoard), 0);
 }
 
+// The network outlives the test: faults it injected are withdrawn.
 void FaultTest::TearDown() {
+  TERNOX_SimulateFault(kBoard, 0, TERNOX_FAULT_HOLD_REPLIES, 0, 0);
+  for (std::uint8_t node : {kDigital, kAnalog})
+    TERNOX_SimulateFault(kBoard, node, TERNOX_FAULT_SILENT, 0, 0);
   HALVEX_ShutdownMaster(kBoard);
   HALVEX_CloseBoard(kBoard);
-  std::remove(configPath_.c_str());
 }
 
 void FaultTest::startMaster(std::uint8_t baudCode, const std::vector<std::uint8_t> &nodes) {

@@ -1,8 +1,7 @@
-// A small network for the fault tests, written to a temporary configuration
-// before the driver first reads it: board 7 on a virtual bus with real bit
-// timing and a socketcand endpoint; node 1 digital with a 64-character name
-// (a ten-segment upload) and steady inputs; node 2 analogue with inputs that
-// change every 20 ms.
+// A small network for the fault tests, written once per process to a
+// temporary configuration before the driver first reads it (it reads it once): board 7 on a virtual
+// bus with real bit timing and a socketcand endpoint; node 1 digital with a 64-character name (a
+// ten-segment upload) and steady inputs; node 2 analogue with inputs that change every 20 ms.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +26,7 @@ extern const std::string kLongName;
 
 class FaultTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite();
   void SetUp() override;
   void TearDown() override;
 
@@ -51,7 +51,6 @@ class FaultTest : public ::testing::Test {
 
  private:
   static std::uint16_t port_;
-  std::string configPath_;
 };
 
 }  // namespace hvx::faults

@@ -274,6 +274,60 @@ TEST_F(RingTest, ReadsOnInactiveBoardReturnTwo) {
   EXPECT_EQ(readNumber(), -HALVEX_ERR_BOARD_NOT_ACTIVE);
 }
 
+// Record n with its number in all eight data bytes and the time stamp: a copy
+// torn between two records shows different numbers.
+Bytes filled(uint32_t n) {
+  return pdoRecord(uint16_t(0x180 + n % 0x80), Bytes(8, uint8_t(n)), n);
+}
+
+// The producer overflows the ring while the consumer is halfway through
+// copying its oldest slot, which the overflow reuses. Whatever the timing,
+// the consumer must hand out whole records only, the oldest kept first.
+class RingCopyRaceTest : public RingTest {
+ protected:
+  void SetUp() override {
+    RingTest::SetUp();
+    current = this;
+    rings::setPdoCopyHook(&overflowOnce);
+  }
+  void TearDown() override {
+    rings::setPdoCopyHook(nullptr);
+    current = nullptr;
+    RingTest::TearDown();
+  }
+  void deliverFilled(uint32_t first, uint32_t count) {
+    std::vector<Bytes> records;
+    for (uint32_t n = first; n < first + count; ++n)
+      records.push_back(filled(n));
+    deliverBlock(records);
+  }
+  // Three full blocks behind 10 records: the ring keeps the newest 255
+  // (1045..1299) and slot 0, the one being copied, now holds 1246.
+  static void overflowOnce(uint32_t) {
+    if (!current || current->overflowed) return;
+    current->overflowed = true;
+    for (uint32_t b = 0; b < 3; ++b)
+      current->deliverFilled(1000 + 100 * b, 100);
+  }
+  static inline RingCopyRaceTest *current = nullptr;
+  bool overflowed = false;
+};
+
+TEST_F(RingCopyRaceTest, SlotReusedDuringTheCopyIsDroppedNotHandedOut) {
+  deliverFilled(0, 10);
+  for (uint32_t expected = 1045; expected < 1300; ++expected) {
+    uint16_t cobId = 0;
+    uint8_t length = 0, data[8] = {};
+    uint32_t high = 0, low = 0;
+    ASSERT_EQ(HALVEX_ReadPDOMessage(board, &cobId, &length, data, &high, &low), 0) << expected;
+    EXPECT_EQ(Bytes(data, data + length), Bytes(8, uint8_t(expected))) << "torn copy";
+    ASSERT_EQ(low, expected);
+    EXPECT_EQ(cobId, 0x180 + expected % 0x80);
+  }
+  EXPECT_TRUE(overflowed);
+  EXPECT_EQ(HALVEX_ReadPDOCount(board), 0);
+}
+
 // The handler on the driver's thread and a reader on the application's
 // thread share the rings without a lock. Records must come out in order,
 // whole, and never twice, also while the ring overflows.

@@ -151,11 +151,26 @@ int exchange(driver::SoftwareBoard &board, std::vector<std::uint8_t> frame) {
   return -1;
 }
 
+std::size_t countFrames(const std::vector<StampingStation::Seen> &seen, std::uint32_t id,
+                        bool rtr) {
+  std::size_t n = 0;
+  for (const auto &s : seen)
+    n += s.frame.id == id && s.frame.rtr == rtr;
+  return n;
+}
+
 bool hasFrame(const std::vector<StampingStation::Seen> &seen, std::uint32_t id, bool rtr) {
-  for (const auto &s : seen) {
-    if (s.frame.id == id && s.frame.rtr == rtr) return true;
+  return countFrames(seen, id, rtr) > 0;
+}
+
+// Waits, bounded, until the station has seen `n` frames of this kind.
+bool awaitFrames(const StampingStation &station, std::uint32_t id, bool rtr, std::size_t n) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (countFrames(station.seen(), id, rtr) < n) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return false;
+  return true;
 }
 
 TEST(BusTraceReadBack, NodeAddOnTheDefaultNetworkReadByPythonCanAndLog2asc) {
@@ -180,10 +195,11 @@ TEST(BusTraceReadBack, NodeAddOnTheDefaultNetworkReadByPythonCanAndLog2asc) {
     EXPECT_EQ(exchange(board, {14, 0x80, 0x00, 0, 0, 0, 0}), 0);
     EXPECT_EQ(exchange(board, {8, 0x81, 0x01}), 0);
     EXPECT_EQ(exchange(board, {13, 1, 50, 0, 2}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Guarded until three requests are answered (after the boot-up on 0x701).
+    EXPECT_TRUE(awaitFrames(station, 0x701, false, 1 + 3));
     EXPECT_EQ(exchange(board, {13, 1, 0, 0, 0}), 0);
     network.runOnLoop([&] { network.slave(1)->sendEmergency(0x4210, 0x09, {1, 2, 3, 4, 5}); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(awaitFrames(station, 0x081, false, 1));
     const std::uint8_t stop[] = {30};
     board.sendCommand(stop, sizeof stop);
     network.removeStation(&station);

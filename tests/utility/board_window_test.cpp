@@ -217,19 +217,31 @@ TEST_F(UtilityTest, NothingSelectedWarnsNoBoardIsSelected) {
 TEST_F(UtilityTest, ClickingAnOnlineEntrySelectsThatBoardAndItsTreeItem) {
   start({5, 2});
   activate(5);
+  scriptNode(5, 1, {.name = "a"});
+  addNode(1);
   activate(2);
-  child<QListWidget>(w->board, "List_enBoard")->setCurrentRow(1);
-  w->board->List_enBoardClick();
+  QListWidget *online = child<QListWidget>(w->board, "List_enBoard");
+  w->board->show();
+  QApplication::setActiveWindow(w->board.get());
+  auto clickEntry = [&](int row) {
+    QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
+                      online->visualItemRect(online->item(row)).center());
+  };
+  clickEntry(1);
   EXPECT_EQ(w->selection.board(), 5);
   EXPECT_EQ(main->tree()->selectedItem(), boardItem(5));
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 05"));
 
+  // A click on the entry already current chooses its board item again.
+  click(nodeItem(5, 1));
+  ASSERT_EQ(online->currentRow(), 1);
+  clickEntry(1);
+  EXPECT_EQ(main->tree()->selectedItem(), boardItem(5));
+
   // The keyboard chooses as a click does.
-  w->board->show();
-  QApplication::setActiveWindow(w->board.get());
-  child<QListWidget>(w->board, "List_enBoard")->setFocus();
-  ASSERT_TRUE(child<QListWidget>(w->board, "List_enBoard")->hasFocus());
-  QTest::keyClick(child<QListWidget>(w->board, "List_enBoard"), Qt::Key_Up);
+  online->setFocus();
+  ASSERT_TRUE(online->hasFocus());
+  QTest::keyClick(online, Qt::Key_Up);
   EXPECT_EQ(w->selection.board(), 2);
   EXPECT_EQ(main->tree()->selectedItem(), boardItem(2));
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -163,7 +164,10 @@ TEST_F(MessagePanelsTest, ElevenEmcyMessagesAndOneFromAnAbsentNode) {
   absent.cobId = 0x89;
   fake_halvex::queueEmcy(5, absent);
   click(emcyItem(5, 1));
-  main->Timer_EMCYTimer();
+  // Collected by the main window's EMCY timer (500 ms) once it ticks.
+  ASSERT_TRUE(child<QTimer>(main, "Timer_EMCY")->isActive());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return lines(child<QListWidget>(main, "List_EMCYMsg")).size() == 10; }, 5000));
 
   const QStringList nodeLines = lines(child<QListWidget>(main, "List_EMCYMsg"));
   ASSERT_EQ(nodeLines.size(), 10);

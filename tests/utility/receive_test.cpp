@@ -19,11 +19,12 @@ using namespace hvx;
 namespace {
 
 fake_halvex::PdoMessage message(std::uint16_t cobId, std::vector<std::uint8_t> bytes,
-                                std::uint32_t timeLow) {
+                                std::uint32_t timeLow, std::uint32_t timeHigh = 0) {
   fake_halvex::PdoMessage m;
   m.cobId = cobId;
   m.length = static_cast<std::uint8_t>(bytes.size());
   std::copy(bytes.begin(), bytes.end(), m.data.begin());
+  m.timeHigh = timeHigh;
   m.timeLow = timeLow;
   return m;
 }
@@ -51,10 +52,11 @@ class ReceiveTest : public UtilityTest {
 };
 
 TEST_F(ReceiveTest, OneMessageIsFiledIntoEveryNodeOwningItsCobId) {
-  fake_halvex::queuePdo(5, message(0x281, {0x01, 0x02}, 123456));
+  // A stamp above 32 bits: 2^32 + 123456 units of 0.1 ms.
+  fake_halvex::queuePdo(5, message(0x281, {0x01, 0x02}, 123456, 1));
   ASSERT_TRUE(waitFor([&] { return node(5, 4).TxMsgList->count() == 1; }));
-  const QString pdoLine = QStringLiteral("0000000012.3456  --  01   02   ");
-  const QString nodeLine = QStringLiteral("0000000012.3456 -- 281 -- 01   02   ");
+  const QString pdoLine = QStringLiteral("0000429509.0752  --  01   02   ");
+  const QString nodeLine = QStringLiteral("0000429509.0752 -- 281 -- 01   02   ");
   EXPECT_EQ(node(5, 3).TxPdo[1].MsgList->lines(), QStringList{pdoLine});
   EXPECT_EQ(node(5, 4).TxPdo[0].MsgList->lines(), QStringList{pdoLine});
   EXPECT_EQ(node(5, 3).TxMsgList->lines(), QStringList{nodeLine});

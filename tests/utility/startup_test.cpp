@@ -146,11 +146,22 @@ TEST_F(DataByteFilterTest, TypedCharactersOutsideHexRestoreTheLastAcceptedText) 
   for (const Case &c : cases) {
     QLineEdit *edit = focusedInput(3);
     edit->clear();
-    child<Grp_RxData>(main, "Grp_RxData")->OnRxDataClick();  // the empty text is the last accepted
+    QTest::mouseClick(edit, Qt::LeftButton);  // the empty text is the last accepted
     QTest::keyClicks(edit, QString::fromLatin1(c.typed));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.expected)) << c.typed;
     EXPECT_EQ(edit->cursorPosition(), edit->text().size());
   }
+}
+
+TEST_F(DataByteFilterTest, AClickTakesTheTextSetByTheProgramAsTheLastAccepted) {
+  start({});
+  QLineEdit *edit = focusedInput(2);
+  QTest::keyClicks(edit, QStringLiteral("5"));
+  focusedInput(0);
+  edit->setText(QStringLiteral("a"));  // by the program, unfiltered
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClicks(edit, QStringLiteral("z"));
+  EXPECT_EQ(edit->text(), QStringLiteral("a"));
 }
 
 TEST_F(DataByteFilterTest, TextSetByCodeWhileAnotherControlHasFocusIsKept) {
@@ -164,8 +175,7 @@ TEST_F(DataByteFilterTest, ALastTextThatIsNotHexEndsEmptyInsteadOfLooping) {
   start({});
   child<QLineEdit>(main, "Edit_RxD1")->setText(QStringLiteral("z"));  // by the program, unfiltered
   QLineEdit *edit = focusedInput(1);
-  child<Grp_RxData>(main, "Grp_RxData")
-      ->OnRxDataClick();  // the click keeps "z" as the last accepted text
+  QTest::mouseClick(edit, Qt::LeftButton);  // the click keeps "z" as the last accepted text
   QTest::keyClicks(edit, QStringLiteral("g"));
   EXPECT_EQ(edit->text(), QString());
 }

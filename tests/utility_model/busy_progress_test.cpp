@@ -14,25 +14,16 @@
 #include "fake_halvex.h"
 #include "model/network_table.h"
 #include "model/selection.h"
+#include "support/commissioning_fixture.h"
 #include "support/node_script.h"
 #include "support/recording_dialogs.h"
 
 namespace hvx {
 namespace {
 
-class BusyProgressTest : public ::testing::Test {
+class BusyProgressTest : public CommissioningFixture {
  protected:
-  void SetUp() override {
-    fake_halvex::reset();
-    fake_halvex::setBoards({0});
-    c = std::make_unique<Commissioning>(*table, selection);
-    c->start();
-  }
-
-  RecordingDialogs dialogs;
-  std::unique_ptr<NetworkTable> table = std::make_unique<NetworkTable>();
-  Selection selection;
-  std::unique_ptr<Commissioning> c;
+  void SetUp() override { startWith({0}); }
 };
 
 TEST_F(BusyProgressTest, TheLibraryCallRunsInsideTheBusyStretch) {

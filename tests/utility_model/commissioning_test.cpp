@@ -14,25 +14,16 @@
 #include "model/network_table.h"
 #include "model/selection.h"
 #include "receivethread/receive_thread.h"
+#include "support/commissioning_fixture.h"
 #include "support/node_script.h"
 #include "support/recording_dialogs.h"
 
 namespace hvx {
 namespace {
 
-class CommissioningTest : public ::testing::Test {
+class CommissioningTest : public CommissioningFixture {
  protected:
-  void SetUp() override {
-    fake_halvex::reset();
-    fake_halvex::setBoards({5, 2});
-    c = std::make_unique<Commissioning>(*table, selection);
-    c->start();
-  }
-
-  RecordingDialogs dialogs;
-  std::unique_ptr<NetworkTable> table = std::make_unique<NetworkTable>();
-  Selection selection;
-  std::unique_ptr<Commissioning> c;
+  void SetUp() override { startWith({5, 2}); }
 };
 
 TEST_F(CommissioningTest, BoardNodeRefreshAndRemovalWithoutWindows) {

@@ -10,24 +10,15 @@
 #include "fake_halvex.h"
 #include "model/network_table.h"
 #include "model/selection.h"
+#include "support/commissioning_fixture.h"
 #include "support/recording_dialogs.h"
 
 namespace hvx {
 namespace {
 
-class IoOperationsTest : public ::testing::Test {
+class IoOperationsTest : public CommissioningFixture {
  protected:
-  void SetUp() override {
-    fake_halvex::reset();
-    fake_halvex::setBoards({5});
-    c = std::make_unique<Commissioning>(*table, selection);
-    c->start();
-  }
-
-  RecordingDialogs dialogs;
-  std::unique_ptr<NetworkTable> table = std::make_unique<NetworkTable>();
-  Selection selection;
-  std::unique_ptr<Commissioning> c;
+  void SetUp() override { startWith({5}); }
 };
 
 TEST_F(IoOperationsTest, OutputsAreReadBackBySdoAndAnAbortYieldsNothing) {

@@ -14,19 +14,17 @@
 #include "fake_halvex.h"
 #include "model/network_table.h"
 #include "model/selection.h"
+#include "support/commissioning_fixture.h"
 #include "support/node_script.h"
 #include "support/recording_dialogs.h"
 
 namespace hvx {
 namespace {
 
-class MessageOperationsTest : public ::testing::Test {
+class MessageOperationsTest : public CommissioningFixture {
  protected:
   void SetUp() override {
-    fake_halvex::reset();
-    fake_halvex::setBoards({5, 2});
-    c = std::make_unique<Commissioning>(*table, selection);
-    c->start();
+    startWith({5, 2});
     ASSERT_TRUE(BoardOperations(*c).activate(5, 3));
     ASSERT_TRUE(BoardOperations(*c).activate(2, 3));
     scriptNode(5, 1, {.name = "io", .rx = {0x201}, .tx = {0x181}});
@@ -42,11 +40,6 @@ class MessageOperationsTest : public ::testing::Test {
   std::string lastError() const {
     return dialogs.messages.empty() ? std::string() : dialogs.messages.back().text.toStdString();
   }
-
-  RecordingDialogs dialogs;
-  std::unique_ptr<NetworkTable> table = std::make_unique<NetworkTable>();
-  Selection selection;
-  std::unique_ptr<Commissioning> c;
 };
 
 TEST_F(MessageOperationsTest, SyncPeriodGoesOutInTenthsAndAFailureRecordsNothing) {

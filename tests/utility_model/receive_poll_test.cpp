@@ -17,6 +17,7 @@ struct ScriptedSource : PdoSource {
     std::uint8_t length;
     std::uint8_t data[8];
     std::uint32_t low;
+    std::uint32_t high = 0;
   };
   std::deque<Entry> entries;
   int countCalls = 0;
@@ -37,7 +38,7 @@ struct ScriptedSource : PdoSource {
     *cobId = e.cobId;
     *length = e.length;
     std::copy(e.data, e.data + 8, data);
-    *high = 0;
+    *high = e.high;
     *low = e.low;
     return 0;
   }
@@ -74,18 +75,19 @@ TEST_F(PollFixture, OneMessageIsFiledIntoEveryNodeWithThatCobId) {
   PdoRecord &other = placeTx(a, 1, 0x182);
   PdoRecord &pb = placeTx(b, 3, 0x281);  // not the first slot
   placeTx(c, 0, 0x191);
-  source.entries.push_back({0, 0x281, 2, {0x01, 0x02}, 123456});
+  // A stamp above 32 bits: 2^32 + 123456 units of 0.1 ms.
+  source.entries.push_back({0, 0x281, 2, {0x01, 0x02}, 123456, 1});
 
   const PollResult result = receivePoll(*table, source, kBoard);
   EXPECT_EQ(result.read, 1);
   EXPECT_EQ(result.filed, 2);
   for (PdoRecord *pdo : {&pa, &pb}) {
     ASSERT_EQ(pdo->MsgList->count(), 1);
-    EXPECT_EQ(pdo->MsgList->at(0), "0000000012.3456  --  01   02   ");
+    EXPECT_EQ(pdo->MsgList->at(0), "0000429509.0752  --  01   02   ");
   }
   for (NodeRecord *node : {&a, &b}) {
     ASSERT_EQ(node->TxMsgList->count(), 1);
-    EXPECT_EQ(node->TxMsgList->at(0), "0000000012.3456 -- 281 -- 01   02   ");
+    EXPECT_EQ(node->TxMsgList->at(0), "0000429509.0752 -- 281 -- 01   02   ");
   }
   EXPECT_EQ(other.MsgList->count(), 0);
   EXPECT_EQ(c.TxMsgList->count(), 0);

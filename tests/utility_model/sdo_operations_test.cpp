@@ -10,25 +10,18 @@
 #include "fake_halvex.h"
 #include "model/selection.h"
 #include "model/text_list.h"
+#include "support/commissioning_fixture.h"
 #include "support/recording_dialogs.h"
 
 namespace hvx {
 namespace {
 
-class SdoOperationsTest : public ::testing::Test {
+class SdoOperationsTest : public CommissioningFixture {
  protected:
   void SetUp() override {
-    fake_halvex::reset();
-    fake_halvex::setBoards({5});
-    c = std::make_unique<Commissioning>(*table, selection);
-    c->start();
+    startWith({5});
     table->addNode(5, 3);  // present, with fresh lists
   }
-
-  RecordingDialogs dialogs;
-  std::unique_ptr<NetworkTable> table = std::make_unique<NetworkTable>();
-  Selection selection;
-  std::unique_ptr<Commissioning> c;
 };
 
 TEST_F(SdoOperationsTest, RequestLinesSortInAndAbsentNodesTakeNothing) {

@@ -41,15 +41,11 @@ TEST(UtilityOnTheSoftwareBoard, BoardNodesSubtreesAndReceivedMessages) {
     EXPECT_EQ(table->board(5).Detected, 1);
     EXPECT_EQ(table->board(2).Detected, 1);
 
-    select(child<QListWidget>(w.board, "List_disBoard"), QStringLiteral("Board 05"));
-    selectRow(child<QListWidget>(w.board, "List_Baudrate"), 7);  // 1000 K bps
-    child<QPushButton>(w.board, "BBtn_AddBoard")->click();
+    bringOnline(w, 5);
     ASSERT_EQ(table->board(5).Active, 1) << dialogs.shown.join('\n').toStdString();
 
-    for (int id : {1, 3}) {
-      select(child<QListWidget>(w.node, "List_disNode"), QString::asprintf("Node %03d", id));
-      child<QPushButton>(w.node, "BBtn_AddNode")->click();
-    }
+    for (int id : {1, 3})
+      addNode(w, id);
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
 
     const NodeRecord &digital = table->node(5, 1);
@@ -111,9 +107,6 @@ TEST(UtilityOnTheSoftwareBoard, BoardNodesSubtreesAndReceivedMessages) {
 }
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   qunsetenv("TERNOX_CONFIG");  // the built-in default network
-  ::testing::InitGoogleTest(&argc, argv);
-  HvxApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  return runE2eTests(argc, argv);
 }

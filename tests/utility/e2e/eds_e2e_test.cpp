@@ -52,12 +52,9 @@ TEST(DeviceDescriptionsOnTheSoftwareBoard, FoundByIdentityNamedAndDecoded) {
   auto table = std::make_unique<NetworkTable>();
   {
     UtilityWindows w(*table);
-    select(child<QListWidget>(w.board, "List_disBoard"), QStringLiteral("Board 05"));
-    selectRow(child<QListWidget>(w.board, "List_Baudrate"), 7);
-    child<QPushButton>(w.board, "BBtn_AddBoard")->click();
+    bringOnline(w, 5);
     ASSERT_EQ(table->board(5).Active, 1) << dialogs.shown.join('\n').toStdString();
-    select(child<QListWidget>(w.node, "List_disNode"), QStringLiteral("Node 003"));
-    child<QPushButton>(w.node, "BBtn_AddNode")->click();
+    addNode(w, 3);
     NetworkTree *tree = w.main->tree();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree->itemOf(TreeTarget::nodeItem(5, 3)); }, 5000));
     tree->selectItem(tree->itemOf(TreeTarget::nodeItem(5, 3)));
@@ -75,7 +72,7 @@ TEST(DeviceDescriptionsOnTheSoftwareBoard, FoundByIdentityNamedAndDecoded) {
       child<QLineEdit>(rx, "Edit_SDOLen")->setText(len);
       child<QLineEdit>(rx, "Edit_SDOData")->setText(data);
       QTest::mouseClick(child<QPushButton>(rx, "BBtn_SDOSend"), Qt::LeftButton);
-      QTest::qWait(100);  // appended lines reach the view in batches
+      flushLines(w.main.get());
       const int last = lineModel(child<QTableView>(tx, "List_SdoResponse"))->rowCount() - 1;
       return std::make_pair(table->node(5, 3).SdoResponseList->lines().last(),
                             meanings->textFor(last));
@@ -171,11 +168,8 @@ TEST(DeviceDescriptionsOnTheSoftwareBoard, UserFolderComesFirst) {
 }
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("TERNOX_CONFIG", "");  // the default network
   qputenv("HVX_EDS_PATH", HVX_SOURCE_DIR "/docs/eds");
   QStandardPaths::setTestModeEnabled(true);  // settings and data apart from the user's
-  ::testing::InitGoogleTest(&argc, argv);
-  HvxApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  return runE2eTests(argc, argv);
 }

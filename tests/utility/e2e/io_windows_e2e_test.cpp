@@ -20,6 +20,7 @@
 #include "commissioning/node_operations.h"
 #include "dialogs/dialogs.h"
 #include "dido/lamp.h"
+#include "e2e_support.h"
 #include "find_widget.h"
 #include "io_window_steps.h"
 
@@ -27,27 +28,9 @@ using namespace hvx;
 
 namespace {
 
-class NoDialogs : public Dialogs {
- public:
-  void message(const QString &text, const QString &caption, MessageIcon, QWidget *) override {
-    shown << caption + QStringLiteral(": ") + text;
-  }
-  bool askYesNo(const QString &, const QString &, QWidget *) override { return true; }
-  QString openFileName(QWidget *, const QString &) override { return {}; }
-  QString saveFileName(QWidget *, const QString &) override { return {}; }
-  void applicationError(const QString &text) override { shown << text; }
-  QStringList shown;
-};
-
 constexpr int kBoard = 5;
 constexpr int kDigital = 1;
 constexpr int kAnalogue = 2;
-
-bool waitFor(const std::function<bool()> &done, int seconds) {
-  for (int i = 0; i < seconds * 100 && !done(); ++i)
-    QTest::qWait(10);
-  return done();
-}
 
 // The slave's input groups 1 and 2 as the library reads them now.
 std::array<std::uint8_t, 2> slaveInputs() {
@@ -187,9 +170,6 @@ TEST_F(IoWindowsOnTheSoftwareBoard, SlidersSetAndFollowTheAnalogueNodesIo) {
 }
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   qunsetenv("TERNOX_CONFIG");  // the built-in default network
-  ::testing::InitGoogleTest(&argc, argv);
-  HvxApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  return runE2eTests(argc, argv);
 }

@@ -19,6 +19,7 @@
 #include "app/hvx_application.h"
 #include "app/utility_windows.h"
 #include "dialogs/qt_dialogs.h"
+#include "e2e_support.h"
 #include "mainwindow/network_tree.h"
 
 using namespace hvx;
@@ -113,9 +114,6 @@ TEST(LoadOnTheSoftwareBoard, AnErrorInTheMiddleIsShownOnTopAndTheWindowTakesInpu
 }  // namespace
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   qunsetenv("TERNOX_CONFIG");  // the built-in default network
-  ::testing::InitGoogleTest(&argc, argv);
-  HvxApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  return runE2eTests(argc, argv);
 }

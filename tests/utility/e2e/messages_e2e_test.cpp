@@ -16,7 +16,8 @@
 #include <QTreeWidgetItem>
 #include <QWidget>
 #include <QtTest/QTest>
-#include <cstdio>
+#include <algorithm>
+#include <vector>
 
 #include "HALVEX.h"
 #include "TERNOX_sim.h"
@@ -62,8 +63,13 @@ void triggerEmcy(std::uint16_t code) {
   ASSERT_EQ(HALVEX_SDOWriteData(kBoard, kNode, 0x2000, 0, 2, data, &length, reply), 0);
 }
 
+// The time stamp a PDO line starts with, in units of 0.1 ms.
+std::uint64_t stampOf(const QString &line) {
+  return line.left(15).remove(QLatin1Char('.')).toULongLong();
+}
+
 void save(QWidget *window, const QString &name) {
-  QTest::qWait(100);  // lines appended just now are shown in batches
+  flushLines(window);
   QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
   ASSERT_TRUE(window->grab().save(QStringLiteral(HVX_SCREENSHOT_DIR "/") + name + ".png"));
 }
@@ -74,12 +80,9 @@ class MessagesOnTheSoftwareBoard : public ::testing::Test {
     setDialogs(&dialogs);
     w = std::make_unique<UtilityWindows>(*table);
     w->main->show();
-    select(child<QListWidget>(w->board, "List_disBoard"), QStringLiteral("Board 05"));
-    selectRow(child<QListWidget>(w->board, "List_Baudrate"), 7);
-    child<QPushButton>(w->board, "BBtn_AddBoard")->click();
+    bringOnline(*w, kBoard);
     ASSERT_EQ(table->board(kBoard).Active, 1) << shown();
-    select(child<QListWidget>(w->node, "List_disNode"), QStringLiteral("Node 001"));
-    child<QPushButton>(w->node, "BBtn_AddNode")->click();
+    addNode(*w, kNode);
     ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
   }
   void TearDown() override {
@@ -130,23 +133,40 @@ TEST_F(MessagesOnTheSoftwareBoard, SyncEmcyPdoAndRemoteRequest) {
 
   // A synchronous transmit PDO (type 1) goes out on every SYNC only.
   ASSERT_EQ(HALVEX_PDOTxType(kBoard, kNode, 0x181, 1), 0);
-  QTest::qWait(300);
   sendSync("100");
   ASSERT_TRUE(dialogs.shown.isEmpty()) << shown();
   EXPECT_EQ(child<QListWidget>(w->main, "List_SYNCList")->item(0)->text(),
             "SYNC Cob ID: 0x080 -- Cyclic: 100 ms");
   const int before = received.count();
   ASSERT_TRUE(waitFor([&] { return received.count() >= before + 10; }, 20));
-  QTest::qWait(2000);
-  std::printf("[ figures  ] cyclic SYNC of 100 ms: %d PDO lines in the 2 s after the first 10\n",
-              received.count() - before - 10);
+  // The lines come with the SYNCs, 100 ms apart on the board's clock (the
+  // median gap: a stalled loop or one late line shifts a gap or two).
+  std::vector<std::uint64_t> gaps;
+  for (int i = before + 1; i < before + 10; ++i)
+    gaps.push_back(stampOf(received.at(i)) - stampOf(received.at(i - 1)));
+  std::nth_element(gaps.begin(), gaps.begin() + 4, gaps.end());
+  EXPECT_GE(gaps[4], 900u);
+  EXPECT_LE(gaps[4], 1100u);
+
+  // Stopped: one more SYNC goes out now, then none. Single SYNCs sent by hand
+  // are the markers, each answered by one line, until the lines after the
+  // stop span four periods on the board's clock; a cycle still running would
+  // add lines of its own.
+  const int stopped = received.count();
   sendSync("0");
   EXPECT_EQ(child<QListWidget>(w->main, "List_SYNCList")->item(0)->text(),
             "SYNC Cob ID: 0x080 -- Single");
-  QTest::qWait(500);  // frames already on their way
-  const int stopped = received.count();
-  QTest::qWait(1000);
-  EXPECT_EQ(received.count(), stopped) << "SYNC still running";
+  const std::uint64_t lastCyclic = stampOf(received.at(stopped - 1));
+  int markers = 0;
+  while (stampOf(received.at(received.count() - 1)) < lastCyclic + 4000 && markers < 200) {
+    const int lines = received.count();
+    ASSERT_EQ(HALVEX_SendSYNC(kBoard, 0x80, 0), 0);
+    ++markers;
+    ASSERT_TRUE(waitFor([&] { return received.count() > lines; }, 5));
+    QTest::qWait(25);  // paces the markers
+  }
+  // The stop's own SYNC, the markers, and at most one cyclic line on its way.
+  EXPECT_LE(received.count() - stopped, markers + 2) << "SYNC still running";
 
   // A remote request returns the inputs as they are (read again by SDO; the
   // inputs change now and then, so a change in between is retried).

@@ -22,6 +22,7 @@
 #include "app/utility_windows.h"
 #include "common/list_selection.h"
 #include "dialogs/dialogs.h"
+#include "e2e_support.h"
 #include "find_widget.h"
 #include "mainwindow/network_tree.h"
 #include "panels/grp_nodepara.h"
@@ -35,30 +36,6 @@ namespace {
 
 constexpr int kBoard = 5;
 constexpr int kNode = 3;  // mixed I/O: one DI group, two AI channels
-
-class NoDialogs : public Dialogs {
- public:
-  void message(const QString &text, const QString &caption, MessageIcon, QWidget *) override {
-    shown << caption + QStringLiteral(": ") + text;
-  }
-  bool askYesNo(const QString &, const QString &, QWidget *) override { return true; }
-  QString openFileName(QWidget *, const QString &) override { return {}; }
-  QString saveFileName(QWidget *, const QString &) override { return {}; }
-  void applicationError(const QString &text) override { shown << text; }
-  QStringList shown;
-};
-
-bool waitFor(const std::function<bool()> &done, int seconds) {
-  for (int i = 0; i < seconds * 100 && !done(); ++i)
-    QTest::qWait(10);
-  return done();
-}
-
-void select(QListWidget *list, const QString &text) {
-  const auto found = list->findItems(text, Qt::MatchExactly);
-  ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-  selectRow(list, list->row(found.first()));
-}
 
 QStringList lines(const QListWidget *list) {
   QStringList out;
@@ -128,11 +105,8 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
       tree->selectItem(item);
       w.main->OnTreeClick();
     };
-    select(child<QListWidget>(w.board, "List_disBoard"), QStringLiteral("Board 05"));
-    selectRow(child<QListWidget>(w.board, "List_Baudrate"), 7);  // 1000 K bps
-    child<QPushButton>(w.board, "BBtn_AddBoard")->click();
-    select(child<QListWidget>(w.node, "List_disNode"), QStringLiteral("Node 003"));
-    child<QPushButton>(w.node, "BBtn_AddNode")->click();
+    bringOnline(w, kBoard);
+    addNode(w, kNode);
     ASSERT_EQ(table->node(kBoard, kNode).Present, 1) << dialogs.shown.join('\n').toStdString();
 
     // Guarding 500 ms: the slave holds guard time 500 and life-time factor 3.
@@ -275,9 +249,6 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
 }
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   qunsetenv("TERNOX_CONFIG");  // the built-in default network
-  ::testing::InitGoogleTest(&argc, argv);
-  HvxApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  return runE2eTests(argc, argv);
 }

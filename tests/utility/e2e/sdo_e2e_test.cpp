@@ -20,6 +20,7 @@
 #include "app/utility_windows.h"
 #include "common/list_selection.h"
 #include "dialogs/dialogs.h"
+#include "e2e_support.h"
 #include "find_widget.h"
 #include "free_port.h"
 #include "mainwindow/network_tree.h"
@@ -33,24 +34,6 @@ namespace {
 
 constexpr char kDeviceName[] = "HVX SDO Node";
 std::uint16_t busPort = 0;
-
-class NoDialogs : public Dialogs {
- public:
-  void message(const QString &text, const QString &caption, MessageIcon, QWidget *) override {
-    shown << caption + QStringLiteral(": ") + text;
-  }
-  bool askYesNo(const QString &, const QString &, QWidget *) override { return true; }
-  QString openFileName(QWidget *, const QString &) override { return {}; }
-  QString saveFileName(QWidget *, const QString &) override { return {}; }
-  void applicationError(const QString &text) override { shown << text; }
-  QStringList shown;
-};
-
-void select(QListWidget *list, const QString &text) {
-  const auto found = list->findItems(text, Qt::MatchExactly);
-  ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-  selectRow(list, list->row(found.first()));
-}
 
 // Heartbeat frames of node 1 ("< frame 701 ..."), counted until `wanted`
 // arrived or the time is up.
@@ -76,12 +59,9 @@ TEST(SdoPageOnTheSoftwareBoard, ReadWriteHeartbeatAndAbort) {
   auto table = std::make_unique<NetworkTable>();
   {
     UtilityWindows w(*table);
-    select(child<QListWidget>(w.board, "List_disBoard"), QStringLiteral("Board 05"));
-    selectRow(child<QListWidget>(w.board, "List_Baudrate"), 7);
-    child<QPushButton>(w.board, "BBtn_AddBoard")->click();
+    bringOnline(w, 5);
     ASSERT_EQ(table->board(5).Active, 1) << dialogs.shown.join('\n').toStdString();
-    select(child<QListWidget>(w.node, "List_disNode"), QStringLiteral("Node 001"));
-    child<QPushButton>(w.node, "BBtn_AddNode")->click();
+    addNode(w, 1);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return w.main->tree()->itemOf(TreeTarget::nodeItem(5, 1)); }, 5000));
     w.main->tree()->selectItem(w.main->tree()->itemOf(TreeTarget::nodeItem(5, 1)));
@@ -130,7 +110,7 @@ TEST(SdoPageOnTheSoftwareBoard, ReadWriteHeartbeatAndAbort) {
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
 
 #ifdef HVX_SCREENSHOT_DIR
-    QTest::qWait(100);  // appended lines reach the views in batches
+    flushLines(w.main.get());
     QDir().mkpath(QStringLiteral(HVX_SCREENSHOT_DIR));
     EXPECT_TRUE(
         w.main->grab().save(QStringLiteral(HVX_SCREENSHOT_DIR "/sdo_page_software_board.png")));
@@ -141,7 +121,6 @@ TEST(SdoPageOnTheSoftwareBoard, ReadWriteHeartbeatAndAbort) {
 }
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   // One board with one slave, its bus served on a free loopback port.
   QTemporaryDir dir;
   busPort = hvx::testing::freePort();
@@ -155,7 +134,5 @@ int main(int argc, char **argv) {
                  .toUtf8());
   file.close();
   qputenv("TERNOX_CONFIG", config.toUtf8());
-  ::testing::InitGoogleTest(&argc, argv);
-  HvxApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  return runE2eTests(argc, argv);
 }
