@@ -14,6 +14,8 @@ inline constexpr std::uint8_t kEventSpecific = 0xFE;
 inline constexpr std::uint8_t kEventProfile = 0xFF;
 
 inline constexpr unsigned kMaxMappedEntries = 8;
+// Entries a mapping record can hold (sub-indices 1..64), whatever the PDO's length.
+inline constexpr std::uint8_t kMappingRecordEntries = 64;
 inline constexpr unsigned kMaxBits = 64;
 inline constexpr unsigned kMaxBytes = 8;
 
