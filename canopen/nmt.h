@@ -21,6 +21,10 @@ inline constexpr std::uint8_t kStateOperational = 0x05;
 inline constexpr std::uint8_t kStatePreOperational = 0x7F;
 inline constexpr std::uint8_t kStateMask = 0x7F;  // without the toggle bit
 inline constexpr std::uint8_t kToggleBit = 0x80;  // guarding answers only
+// A boot-up, a heartbeat and a guarding answer carry one byte: the state
+// (with the toggle bit in a guarding answer); a guard request is a remote
+// frame of that length.
+inline constexpr std::uint8_t kErrorControlSize = 1;
 
 // A consumer misses a producer after this many of its producer times, when
 // nothing else sets the consumer time.

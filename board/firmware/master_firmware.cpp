@@ -5,14 +5,13 @@
 #include "TERNOX.h"
 #include "canopen/cob_ids.h"
 #include "canopen/emcy.h"
-#include "canopen/nmt.h"
 #include "commands/replies.h"
 #include "commands/requests.h"
 #include "core/byte_order.h"
 
 namespace hvx::firmware {
 
-using namespace canopen;
+using namespace ::hvx::canopen;
 
 // How a command is served: the length its frame must have (from its
 // request's fields) and whether it is served before the master is started.
@@ -72,9 +71,24 @@ MasterFirmware::MasterFirmware(FirmwareHost &host, FirmwareTimeouts timeouts)
       timeouts_(timeouts),
       delivery_(host),
       sdo_([this](const CanFrame &f) { return send(f); }, timeouts.sdoResponse, kMaxReply - 4),
-      guard_([this](const CanFrame &f) { return send(f); },
-             [this](std::uint8_t node, Micros) { onGuardFailure(node); }),
-      heartbeat_([this](std::uint8_t node, bool lost) { onHeartbeatChange(node, lost); }),
+      errorControl_({
+                        .send = [this](const CanFrame &f) { return send(f); },
+                        .download =
+                            [this](std::uint8_t node, std::uint16_t index, std::uint8_t sub,
+                                   std::vector<std::uint8_t> data, SdoClient::Callback done) {
+                              sdoDownload(node, index, sub, std::move(data), std::move(done));
+                            },
+                        .emcy = [this](const EmcyRecord &record) { delivery_.pushEmcy(record); },
+                        // A node that booted (reset, power cycle) has its default PDOs
+                        // again: learn them anew, once the commands before are done.
+                        .bootedUp =
+                            [this](std::uint8_t node) {
+                              commands_.push_back({{kCmdAddNode, node}, true});
+                              pump();
+                            },
+                        .now = [this] { return now_; },
+                    },
+                    nodes_, timeouts.nodeState),
       learning_([this](std::uint8_t node, std::uint16_t index, std::uint8_t sub,
                        SdoClient::Callback done) { sdoUpload(node, index, sub, std::move(done)); }),
       sync_([this](const CanFrame &f) { return send(f); }) {}
@@ -141,7 +155,7 @@ void MasterFirmware::cmdInitMaster(const std::vector<std::uint8_t> &f) {
   const auto request = commands::decode<commands::InitMasterRequest>(f);
   if (!request) return finishStatus(kBadLength);
   const std::uint8_t code = request->baudCode;
-  if (code >= 8) return finishStatus(kBadBitRate);
+  if (code >= std::size(kBitRates)) return finishStatus(kBadBitRate);
   if (link() != nullptr) link()->setBitRate(kBitRates[code]);
   resetMaster();  // a restart forgets the nodes, SYNCs and waiting messages
   started_ = true;
@@ -157,8 +171,7 @@ void MasterFirmware::cmdShutdown(const std::vector<std::uint8_t> &) {
 void MasterFirmware::resetMaster() {
   started_ = false;
   sdo_.cancel();
-  guard_.clear();
-  heartbeat_.clear();
+  errorControl_.clear();
   learning_.cancel();
   sync_.clear();
   nodes_.clear();
@@ -166,48 +179,6 @@ void MasterFirmware::resetMaster() {
   remoteDeadline_ = can::kNever;
   delivery_.clearQueues();
   reindex();
-}
-
-void MasterFirmware::cmdRemoveNode(const std::vector<std::uint8_t> &f) {
-  const auto request = commands::decode<commands::RemoveNodeRequest>(f);
-  if (!request) return finishStatus(kBadLength);
-  const std::uint8_t node = request->node;
-  if (!validNodeId(node)) return finishStatus(kBadNode);
-  if (nodes_.erase(node) == 0) return finishStatus(kNodeNotAdded);
-  guard_.remove(node);
-  heartbeat_.remove(node);
-  reindex();
-  finishStatus(kOk);
-}
-
-void MasterFirmware::cmdNmtChange(const std::vector<std::uint8_t> &f) {
-  const auto request = commands::decode<commands::NmtChangeStateRequest>(f);
-  if (!request) return finishStatus(kBadLength);
-  const std::uint8_t node = request->node;
-  const std::uint8_t cs = request->command;
-  std::uint8_t state = 0;
-  switch (cs) {
-    case kNmtStart:
-      state = kStateOperational;
-      break;
-    case kNmtStop:
-      state = kStateStopped;
-      break;
-    case kNmtEnterPreOperational:
-    case kNmtResetNode:
-    case kNmtResetCommunication:
-      state = kStatePreOperational;
-      break;
-    default:
-      return finishStatus(kBadParameter);
-  }
-  if (node > kMaxNodeId) return finishStatus(kBadNode);  // 0: every node
-  if (!send(can::makeFrame(kNmtCobId, {cs, node}))) return finishStatus(kTransmitFailed);
-  for (auto &[id, info] : nodes_) {
-    if (node == 0 || id == node) info.nmtState = state;
-  }
-  heartbeat_.commanded(node, state);
-  finishStatus(kOk);
 }
 
 namespace {
@@ -223,54 +194,9 @@ void MasterFirmware::cmdNmtState(const std::vector<std::uint8_t> &f) {
   if (!request) return finishStatus(kBadLength);
   const std::uint8_t node = request->node;
   if (!validNodeId(node)) return finishStatus(kBadNode);
-  // A node that sends heartbeats is not asked: its last one tells its state.
-  if (std::optional<std::uint8_t> s = heartbeat_.state(node))
-    return finish(nmtStateReply(node, *s));
-  guard_.queryState(node, now_, timeouts_.nodeState, [this, node](std::optional<std::uint8_t> a) {
-    if (!a) return finishStatus(kNodeNoAnswer);
-    const std::uint8_t s = *a & kStateMask;
-    if (auto it = nodes_.find(node); it != nodes_.end()) it->second.nmtState = s;
-    finish(nmtStateReply(node, s));
-  });
-}
-
-void MasterFirmware::cmdGuarding(const std::vector<std::uint8_t> &f) {
-  const auto request = commands::decode<commands::NmtGuardingRequest>(f);
-  if (!request) return finishStatus(kBadLength);
-  const std::uint8_t node = request->node;
-  const std::uint16_t guardTime = request->guardTime;
-  const std::uint8_t factor = request->lifeTimeFactor == 0 ? 1 : request->lifeTimeFactor;
-  if (!validNodeId(node)) return finishStatus(kBadNode);
-  if (nodes_.count(node) == 0) return finishStatus(kNodeNotAdded);
-  if (guardTime == 0 || guard_.guarded(node) || !heartbeat_.producesHeartbeats(node))
-    return writeGuarding(node, guardTime, factor);
-  probeGuarding(node, guardTime, factor, now_, kGuardingProbes);
-}
-
-// A node that sends heartbeats is guarded only when it answers guarding: of
-// its answers to two requests one has the toggle bit, which no heartbeat has.
-// A heartbeat may take a request's place, so a third request may follow.
-void MasterFirmware::probeGuarding(std::uint8_t node, std::uint16_t guardTime, std::uint8_t factor,
-                                   Micros since, int requestsLeft) {
-  guard_.queryState(node, now_, timeouts_.nodeState, [=, this](std::optional<std::uint8_t> answer) {
-    if (guard_.toggledAnswerSince(node, since)) return writeGuarding(node, guardTime, factor);
-    if (!answer || requestsLeft <= 1) return finishStatus(kHeartbeatNoGuarding);
-    probeGuarding(node, guardTime, factor, since, requestsLeft - 1);
-  });
-}
-
-void MasterFirmware::writeGuarding(std::uint8_t node, std::uint16_t guardTime,
-                                   std::uint8_t factor) {
-  // The slave learns the same times so that it can watch the master (life guarding).
-  std::vector<std::uint8_t> gt;
-  bytes::putLe16(gt, guardTime);
-  sdoDownload(node, kGuardTime, 0, gt, [this, node, guardTime, factor](const SdoResult &r) {
-    if (std::uint8_t s = statusOf(r)) return finishStatus(s);
-    sdoWrite8(node, kLifeTimeFactor, 0, factor, [this, node, guardTime, factor](std::uint8_t s) {
-      if (s != kOk) return finishStatus(s);
-      guard_.configure(node, guardTime, factor, now_);
-      finishStatus(kOk);
-    });
+  errorControl_.queryState(node, now_, [this, node](std::optional<std::uint8_t> s) {
+    if (!s) return finishStatus(kNodeNoAnswer);
+    finish(nmtStateReply(node, *s));
   });
 }
 
@@ -362,7 +288,7 @@ void MasterFirmware::onFrame(const CanFrame &frame, Micros now) {
   now_ = std::max(now_, now);
   if (!started_ || frame.extended) return;
   if (sdo_.onFrame(frame, now)) return;
-  if (onErrorControl(frame, now)) return;
+  if (errorControl_.onFrame(frame, now)) return;
   if (frame.rtr) return;
   if (remoteCobId_ && frame.id == *remoteCobId_) {
     delivery_.pushRemoteReply(makePdoRecord(static_cast<std::uint16_t>(frame.id), frame.dlc,
@@ -418,17 +344,12 @@ void MasterFirmware::onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFra
   delivery_.pushEmcy(makeEmcyRecord(node, cobId, data));
 }
 
-void MasterFirmware::onGuardFailure(std::uint8_t node) {
-  raiseEmcy(node, emcy::kLifeGuard, emcy::kRegisterCommunication | emcy::kRegisterGeneric);
-}
-
 Micros MasterFirmware::process(Micros now) {
   now_ = std::max(now_, now);
   Micros next = delivery_.process(now);
   if (!started_) return next;
   next = std::min(next, sdo_.process(now));
-  next = std::min(next, guard_.process(now));
-  next = std::min(next, heartbeat_.process(now));
+  next = std::min(next, errorControl_.process(now));
   next = std::min(next, sync_.process(now));
   if (remoteCobId_) {
     if (now >= remoteDeadline_) {

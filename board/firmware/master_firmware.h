@@ -1,8 +1,14 @@
 // The CANopen master firmware of a software board: a station on the board's
 // CAN port that carries out the command frames of the command channel (NMT
 // master, SDO client, PDO set-up and exchange, SYNC producer, EMCY consumer,
-// node guarding, heartbeat consumer) and answers through the board's reply queue, dual-port
-// memory and interrupt line.
+// node guarding, heartbeat consumer) and answers through the board's reply
+// queue, dual-port memory and interrupt line.
+//
+// The firmware itself queues and routes: the command table hands each command
+// to its handler, received frames go to the object they concern. The long
+// procedures are objects of their own that the handlers drive: SdoClient,
+// NodeLearning, ErrorControl (everything on 0x700 + node), the PDO
+// procedures, SyncProducer, MessageDelivery.
 //
 // Commands run one after the other in the order they arrive; one that waits
 // for the bus holds the next until it is done or timed out.
@@ -20,10 +26,9 @@
 
 #include "can/can_station.h"
 #include "command_codes.h"
+#include "firmware/error_control.h"
 #include "firmware/firmware_host.h"
-#include "firmware/heartbeat_consumer.h"
 #include "firmware/message_delivery.h"
-#include "firmware/node_guard.h"
 #include "firmware/node_learning.h"
 #include "firmware/node_table.h"
 #include "firmware/pdo/pdo_procedure.h"
@@ -66,7 +71,6 @@ class MasterFirmware : public can::CanStation {
  private:
   using Reply = std::vector<std::uint8_t>;
   using SdoDone = std::function<void(const SdoResult &)>;
-  using StatusDone = std::function<void(std::uint8_t status)>;
 
   // Command queue.
   struct CommandEntry;
@@ -96,10 +100,6 @@ class MasterFirmware : public can::CanStation {
   void cmdInstallPdo(const std::vector<std::uint8_t> &f);
   void cmdRemovePdo(const std::vector<std::uint8_t> &f);
   void cmdGuarding(const std::vector<std::uint8_t> &f);
-  static constexpr int kGuardingProbes = 3;
-  void probeGuarding(std::uint8_t node, std::uint16_t guardTime, std::uint8_t factor, Micros since,
-                     int requestsLeft);
-  void writeGuarding(std::uint8_t node, std::uint16_t guardTime, std::uint8_t factor);
   void cmdSync(const std::vector<std::uint8_t> &f);
   void cmdPdoTxType(const std::vector<std::uint8_t> &f);
   void cmdPdoCommIndex(const std::vector<std::uint8_t> &f);
@@ -113,18 +113,7 @@ class MasterFirmware : public can::CanStation {
   void sdoUpload(std::uint8_t node, std::uint16_t index, std::uint8_t sub, SdoDone done);
   void sdoDownload(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
                    std::vector<std::uint8_t> data, SdoDone done);
-  void sdoWrite32(std::uint8_t node, std::uint16_t index, std::uint8_t sub, std::uint32_t value,
-                  StatusDone done);
-  void sdoWrite8(std::uint8_t node, std::uint16_t index, std::uint8_t sub, std::uint8_t value,
-                 StatusDone done);
   static std::uint8_t statusOf(const SdoResult &r);
-
-  // A PDO's mapping as the slave holds it.
-  using MappingDone = std::function<void(std::uint8_t status, std::vector<std::uint32_t> mapping)>;
-  void readMapping(std::uint8_t node, std::uint16_t mappingIndex, MappingDone done);
-  void readMappingFrom(std::uint8_t node, std::uint16_t mappingIndex, std::uint8_t sub,
-                       std::uint8_t count, std::shared_ptr<std::vector<std::uint32_t>> mapping,
-                       MappingDone done);
 
   // PDO procedures on the slave (firmware/pdo/): one at a time, carried out
   // step by step; the last step writes the command's reply.
@@ -136,14 +125,6 @@ class MasterFirmware : public can::CanStation {
   void reindex();
   void onPdo(PdoInfo &pdo, const CanFrame &frame, Micros at);
   void onEmcy(std::uint8_t node, std::uint16_t cobId, const CanFrame &frame);
-  void onGuardFailure(std::uint8_t node);
-  // Boot-up, guarding answer or heartbeat on 0x700 + node; false for other frames.
-  bool onErrorControl(const CanFrame &frame, Micros now);
-  void onBootUp(std::uint8_t node, Micros now);
-  void onHeartbeat(std::uint8_t node, std::uint8_t state, Micros now, bool timed);
-  void onHeartbeatChange(std::uint8_t node, bool lost);
-  // An EMCY record from the master on the node's behalf, on its EMCY COB-ID.
-  void raiseEmcy(std::uint8_t node, std::uint16_t errorCode, std::uint8_t errorRegister);
   std::uint64_t timeStamp(Micros at) const;
   bool send(const CanFrame &frame) { return transmit(frame); }
 
@@ -151,8 +132,7 @@ class MasterFirmware : public can::CanStation {
   FirmwareTimeouts timeouts_;
   MessageDelivery delivery_;
   SdoClient sdo_;
-  NodeGuard guard_;
-  HeartbeatConsumer heartbeat_;
+  ErrorControl errorControl_;  // boot-ups, guarding, heartbeats and node states
   NodeLearning learning_;
   SyncProducer sync_;
 

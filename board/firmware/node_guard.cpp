@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
+#include "canopen/cob_ids.h"
 #include "canopen/nmt.h"
-#include "firmware/canopen.h"
 
 namespace hvx::firmware {
 
-using ::hvx::canopen::kToggleBit;
-
-using namespace canopen;
+namespace co = ::hvx::canopen;
 
 bool NodeGuard::request(std::uint8_t node, Micros now, Micros window) {
-  if (!send_(can::makeRemoteFrame(kNmtErrorControlBase + node, 1))) return false;
+  if (!send_(can::makeRemoteFrame(co::kNmtErrorControlBase + node, co::kErrorControlSize)))
+    return false;
   Micros &until = awaiting_[node];
   until = std::max(until, now + window);
   return true;
@@ -76,7 +75,7 @@ bool NodeGuard::toggledAnswerSince(std::uint8_t node, Micros since) const {
 
 void NodeGuard::onAnswer(std::uint8_t node, std::uint8_t answer, Micros now) {
   awaiting_.erase(node);
-  if ((answer & kToggleBit) != 0) toggled_[node] = now;
+  if ((answer & co::kToggleBit) != 0) toggled_[node] = now;
   if (auto it = guards_.find(node); it != guards_.end()) {
     it->second.lastAnswer = now;
     it->second.failed = false;

@@ -4,6 +4,7 @@
 
 #include "canopen/cob_ids.h"
 #include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "core/byte_order.h"
 #include "firmware/sdo_status.h"
 
@@ -12,9 +13,6 @@ namespace hvx::firmware {
 namespace co = ::hvx::canopen;
 
 namespace {
-
-// A mapping object holds at most this many entries the master reads.
-constexpr std::uint8_t kMaxMappingEntries = 64;
 
 std::uint32_t valueOf(const SdoResult &r) {
   return bytes::leValue(r.data);
@@ -54,7 +52,7 @@ void NodeLearning::cancel() {
 void NodeLearning::request() {
   const std::uint16_t comm = static_cast<std::uint16_t>(communicationBase(direction_) + number_);
   std::uint16_t index = 0;
-  std::uint8_t sub = co::kSubCount;
+  std::uint8_t sub = co::kSubValue;
   switch (step_) {
     case Step::kIdle:
       return;
@@ -80,6 +78,7 @@ void NodeLearning::request() {
       break;
     case Step::kMappingCount:
       index = co::mappingOf(comm);
+      sub = co::kSubCount;
       break;
     case Step::kMappingEntry:
       index = co::mappingOf(comm);
@@ -146,7 +145,7 @@ void NodeLearning::onAnswer(const SdoResult &r) {
       } else if (!done(r)) {
         return finish(statusOfSdo(r));
       } else {
-        mappingCount_ = r.data.empty() ? 0 : std::min(r.data[0], kMaxMappingEntries);
+        mappingCount_ = r.data.empty() ? 0 : std::min(r.data[0], co::pdo::kMaxMappingCount);
       }
       mappingSub_ = 1;
       step_ = Step::kMappingEntry;

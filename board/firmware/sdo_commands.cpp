@@ -26,18 +26,6 @@ void MasterFirmware::sdoDownload(std::uint8_t node, std::uint16_t index, std::ui
   sdo_.download(node, index, sub, std::move(data), now_, std::move(done));
 }
 
-void MasterFirmware::sdoWrite32(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
-                                std::uint32_t value, StatusDone done) {
-  sdoDownload(node, index, sub, bytes::le32Bytes(value),
-              [done = std::move(done)](const SdoResult &r) { done(statusOf(r)); });
-}
-
-void MasterFirmware::sdoWrite8(std::uint8_t node, std::uint16_t index, std::uint8_t sub,
-                               std::uint8_t value, StatusDone done) {
-  sdoDownload(node, index, sub, {value},
-              [done = std::move(done)](const SdoResult &r) { done(statusOf(r)); });
-}
-
 void MasterFirmware::cmdSdoUpload(const std::vector<std::uint8_t> &f) {
   const auto request = commands::decode<commands::SdoUploadRequest>(f);
   if (!request) return finishStatus(kBadLength);

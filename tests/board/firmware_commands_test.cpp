@@ -458,5 +458,26 @@ TEST_F(PdoCommandTest, GuardingFailureBecomesEmcy8130) {
   EXPECT_EQ(host_->waitSignals(2, std::chrono::milliseconds(0)).size(), 1u);
 }
 
+// Setting guarding ends at the first of its writes the node refuses, and then
+// guarding does not start; a life time factor of 0 is written as 1.
+TEST_F(PdoCommandTest, GuardingEndsAtARefusedWriteWithoutGuarding) {
+  for (const std::uint16_t refused : {0x100C, 0x100D}) {
+    SCOPED_TRACE(refused);
+    onLoop([&] { return slave_->readOnly.insert({refused, 0}).second; });
+    EXPECT_EQ(status(cat({{13, 1}, le16(10), {2}})), firmware::kSlaveAborted);
+    const auto written = writes();
+    EXPECT_TRUE(std::none_of(written.begin(), written.end(), [](const auto &w) {
+      return w.first == MiniSlave::Key{0x100D, 0};
+    })) << "life time factor written after a refusal";
+    for (const can::CanFrame &f : framesOverSyncTicks(0x80, 4))
+      EXPECT_FALSE(f.rtr && f.id == 0x701) << "guarding request after a refused write";
+    EXPECT_EQ(status(cat({{14}, {0x80, 0}, {0, 0, 0, 0}})), 0);  // SYNC off again
+    onLoop([&] { return slave_->readOnly.erase({refused, 0}); });
+  }
+  EXPECT_EQ(status(cat({{13, 1}, le16(10), {0}})), 0);
+  EXPECT_EQ(onLoop([&] { return slave_->od[{0x100D, 0}]; }), (Bytes{1}));
+  EXPECT_TRUE(eventually([&] { return guardRequests() > 0; }));
+}
+
 }  // namespace
 }  // namespace hvx::testing

@@ -1,7 +1,9 @@
 // The firmware as heartbeat consumer, and what it makes of the frames on
 // 0x700 + node: heartbeats, boot-ups and guarding answers.
 #include <algorithm>
+#include <optional>
 
+#include "firmware/error_control.h"
 #include "firmware_fixture.h"
 
 namespace hvx::testing {
@@ -197,6 +199,106 @@ TEST_F(HeartbeatTest, BootUpIsNoAnswerToAStateQuery) {
   auto records = emcys(1, std::chrono::seconds(1));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0], (Bytes{6, 0x06, 0x07, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Error control on its own, on simulated time: which frames on 0x700 + node
+// it takes, and what each one does.
+class ErrorControlFrames : public ::testing::Test {
+ protected:
+  ErrorControlFrames()
+      : control_(
+            {.send = [this](const can::CanFrame &f) { return sent_.push_back(f), true; },
+             .download = [](std::uint8_t, std::uint16_t, std::uint8_t, Bytes,
+                            firmware::SdoClient::Callback) {},
+             .emcy =
+                 [this](const firmware::EmcyRecord &r) { emcys_.emplace_back(r.begin(), r.end()); },
+             .bootedUp = [this](std::uint8_t node) { bootUps_.push_back(node); },
+             .now = [] { return can::Micros{0}; }},
+            nodes_, 200'000) {
+    nodes_[5].id = 5;
+    nodes_[5].emcyCobId = 0x0A5;  // not the default: records must use the learnt one
+    nodes_[5].nmtState = 0x05;
+  }
+  static can::CanFrame frame(std::uint32_t id, Bytes data) {
+    can::CanFrame f;
+    f.id = id;
+    f.dlc = static_cast<std::uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), f.data.begin());
+    return f;
+  }
+  // The state query's answer if it came at once, without a request on the bus.
+  std::optional<std::uint8_t> stateAtOnce(std::uint8_t node) {
+    std::optional<std::uint8_t> answer;
+    const std::size_t before = sent_.size();
+    control_.queryState(node, 0, [&](std::optional<std::uint8_t> s) { answer = s; });
+    return sent_.size() == before ? answer : std::nullopt;
+  }
+
+  firmware::NodeTable nodes_;
+  std::vector<can::CanFrame> sent_;
+  std::vector<Bytes> emcys_;
+  std::vector<std::uint8_t> bootUps_;
+  firmware::ErrorControl control_;
+};
+
+TEST_F(ErrorControlFrames, TakesOnlyItsFramesAndTellsBootUpsFromHeartbeats) {
+  struct Case {
+    const char *what;
+    can::CanFrame frame;
+    bool taken;
+    bool bootUp;
+    std::optional<std::uint8_t> stateAfter;  // from a heartbeat
+  };
+  can::CanFrame remote = frame(0x705, {});
+  remote.rtr = true;
+  can::CanFrame extended = frame(0x705, {0x00});
+  extended.extended = true;
+  const Case cases[] = {
+      {"boot-up of an added node", frame(0x705, {0x00}), true, true, std::nullopt},
+      {"two bytes are no boot-up", frame(0x705, {0x00, 0x00}), true, false, std::nullopt},
+      {"boot-up of a node not added", frame(0x706, {0x00}), true, false, std::nullopt},
+      {"heartbeat", frame(0x705, {0x04}), true, false, 0x04},
+      {"toggled answer is no heartbeat", frame(0x705, {0x84}), true, false, std::nullopt},
+      {"empty frame", frame(0x705, {}), false, false, std::nullopt},
+      {"remote request", remote, false, false, std::nullopt},
+      {"29-bit identifier", extended, false, false, std::nullopt},
+      {"0x700: no node", frame(0x700, {0x00}), false, false, std::nullopt},
+      {"0x780: past the last node", frame(0x780, {0x00}), false, false, std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    control_.clear();
+    nodes_[5].nmtState = 0x05;
+    emcys_.clear();
+    bootUps_.clear();
+    EXPECT_EQ(control_.onFrame(c.frame, 1000), c.taken);
+    EXPECT_EQ(bootUps_.size(), c.bootUp ? 1u : 0u);
+    if (c.bootUp) {
+      ASSERT_EQ(emcys_.size(), 1u);
+      EXPECT_EQ(emcys_[0], (Bytes{5, 0x05, 0x07, 0, 0, 0, 0, 0, 0, 0, 0}));
+      EXPECT_EQ(nodes_[5].nmtState, 0x7F);
+    } else {
+      EXPECT_TRUE(emcys_.empty());
+    }
+    EXPECT_EQ(stateAtOnce(5), c.stateAfter);
+    if (c.stateAfter) {
+      EXPECT_EQ(nodes_[5].nmtState, *c.stateAfter);
+    }
+  }
+}
+
+TEST_F(ErrorControlFrames, MissedHeartbeatRaisesOnTheLearntEmcyCobIdAndItsReturnResets) {
+  control_.watch(5, 100, 0);  // consumer time 150 ms
+  EXPECT_EQ(control_.process(150'000), 150'001);
+  EXPECT_TRUE(emcys_.empty());
+  control_.process(150'001);
+  control_.process(400'000);  // once, not again
+  ASSERT_EQ(emcys_.size(), 1u);
+  EXPECT_EQ(emcys_[0], (Bytes{5, 0xA5, 0x00, 0x30, 0x81, 0x11, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(stateAtOnce(5), std::nullopt) << "a lost node's old state";
+  control_.onFrame(frame(0x705, {0x05}), 410'000);
+  ASSERT_EQ(emcys_.size(), 2u);
+  EXPECT_EQ(emcys_[1], (Bytes{5, 0xA5, 0x00, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace
