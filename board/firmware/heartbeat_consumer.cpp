@@ -19,8 +19,10 @@ Micros HeartbeatConsumer::consumerTime(const Producer &p) {
 
 void HeartbeatConsumer::watch(std::uint8_t node, std::uint16_t producerMs, Micros now) {
   Producer &p = producers_[node];
+  // A node watched again after a boot-up stays lost until its first
+  // heartbeat, which reports its return.
+  p.lost = p.watched && p.lost;
   p.watched = true;
-  p.lost = false;
   if (producerMs != 0) {
     p.producerTime = static_cast<Micros>(producerMs) * kMicrosPerMs;
   } else if (p.timeFromObject) {

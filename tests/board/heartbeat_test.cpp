@@ -146,6 +146,27 @@ TEST_F(HeartbeatTest, BootUpOfAnAddedNodeReachesTheHostAndSetsItsState) {
   EXPECT_EQ(records[1], masterEmcy(2, 0x8130, 0x11));
 }
 
+TEST_F(HeartbeatTest, ANodeLostAndRebootedIsReportedBackByItsFirstHeartbeat) {
+  MiniSlave &s = heartbeatNode(2);
+  startMaster();
+  addNode(2);
+  setHeartbeat(s, 0);
+  auto records = emcys(1, std::chrono::seconds(2));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], masterEmcy(2, 0x8130, 0x11));
+  // It reboots: boot-up record, then the master learns it anew. A command
+  // queued after the boot-up runs once that learning is done.
+  EXPECT_EQ(status({4, 2, 0x81}), 0);
+  records = emcys(2, std::chrono::seconds(2));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1], (Bytes{2, 0x02, 0x07, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(status({5, 2}), firmware::kNodeNoAnswer);  // still lost: asked by guarding
+  setHeartbeat(s, kHeartbeat);
+  records = emcys(3, std::chrono::seconds(2));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[2], masterEmcy(2, 0x0000, 0x00));
+}
+
 TEST_F(HeartbeatTest, GuardingIsRefusedToANodeThatOnlySendsHeartbeats) {
   MiniSlave &only = heartbeatNode(2);
   MiniSlave &both = heartbeatNode(3);

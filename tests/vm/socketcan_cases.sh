@@ -389,10 +389,9 @@ while time.monotonic() < t0 + 2 + 2 * PRODUCER_MS / 1000:
 print("after the restart:", [(r[1], r[2].hex(), f"{t:.0f} ms") for r, t in records], flush=True)
 boots = [t for r, t in records if r == BOOT_UP]
 check(f"restarted: one boot-up record ({len(boots)})", len(boots) == 1)
-# The master re-learns the node after its boot-up (SDO uploads). This check
-# fails while the re-learning's HeartbeatConsumer::watch() clears the loss
-# without a record: when the re-learning ends before the node's first
-# heartbeat (the usual order), no error reset ever follows the 0x8130.
+# The master re-learns the node after its boot-up (SDO uploads); the node
+# stays lost until its first heartbeat, which gives the error reset whether
+# it comes before or after the re-learning ends.
 frames = observer.since(t0)
 boot_up = next((f[0] for f in frames if f[1] == 0x700 + NODE and f[2] == bytes(1)), t0)
 relearnt = max((f[0] for f in frames if f[1] == 0x580 + NODE), default=boot_up)
