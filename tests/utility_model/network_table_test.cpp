@@ -17,7 +17,7 @@ struct TableFixture : ::testing::Test {
   // Places a PDO as node discovery does: COB-ID in the slot, fresh lists.
   void placePdo(int board, int id, PdoDirection direction, int slot, std::uint16_t cobId) {
     NodeRecord &node = table->node(board, id);
-    PdoRecord &pdo = node.pdos(direction)[slot];
+    PdoSlot &pdo = node.pdos(direction)[slot];
     pdo.CobId = cobId;
     pdo.DataLength = 2;
     NetworkTable::createPdoLists(pdo, direction);
@@ -144,7 +144,7 @@ TEST_F(TableFixture, AReAddedNodeGetsFreshListsAndItsEmcyTexts) {
   EXPECT_TRUE(node.TxMsgList->isSorted());
   EXPECT_FALSE(node.SdoResponseList->isSorted());
   EXPECT_EQ(node.SdoResponseCount, 0u);
-  EXPECT_EQ(node.NmtState, kNmtOperational);
+  EXPECT_EQ(node.NmtState, canopen::kStateOperational);
   EXPECT_EQ(NetworkTable::emcyTexts(node), QStringList({"before removal"}));
   EXPECT_FALSE(table->addNode(0, 0));
   EXPECT_FALSE(table->addNode(0, 128));
@@ -207,7 +207,7 @@ TEST_F(TableFixture, AModelShowingARemovedNodesListDetaches) {
 }
 
 TEST(Mapping, EntriesAreSplitByByteAndCountsStayWithinEightPlaces) {
-  PdoRecord pdo;
+  PdoSlot pdo;
   // 0x6200 sub 1, 8 bits; 0x6411 sub 2, 16 bits
   const std::uint32_t mapping[12] = {0x62000108, 0x64110210};
   NetworkTable::storeMapping(pdo, 2, 3, mapping);

@@ -95,7 +95,7 @@ TEST(ListExtent, FollowsTheWidestLineOnlyWhenItMayHaveGone) {
 TEST(RxHistory, PanelAndNodeListSendsNumberTheirLinesDifferently) {
   NodeRecord node;
   node.RxHistoryList = std::make_unique<TextList>(TextList::Order::Sorted);
-  PdoRecord pdo;
+  PdoSlot pdo;
   NetworkTable::createPdoLists(pdo, PdoDirection::Rx);
   for (int k = 0; k < 3; ++k)
     node.RxHistoryList->add(QStringLiteral("older line"));

@@ -61,7 +61,8 @@ class SdoOperations {
   void clearResponses(int board, int node);
 
  private:
-  NodeRecord *presentNode(int board, int node);
+  // The present node whose SDO lists exist; nullptr otherwise.
+  NodeRecord *sdoNode(int board, int node);
 
   Commissioning &c_;
 };

@@ -17,7 +17,8 @@ std::optional<std::uint16_t> readNodeNumber(int board, int nodeId, std::uint16_t
       reply[0] == canopen::sdo::kAbort) {
     return std::nullopt;
   }
-  return twoBytes ? static_cast<std::uint16_t>(reply[4] | (reply[5] << 8)) : reply[4];
+  constexpr std::size_t at = canopen::sdo::kDataOffset;
+  return twoBytes ? static_cast<std::uint16_t>(reply[at] | (reply[at + 1] << 8)) : reply[at];
 }
 
 namespace {

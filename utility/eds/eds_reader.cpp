@@ -453,7 +453,7 @@ class Reader {
 
     Entry count;
     count.name = "NrOfObjects";
-    count.dataType = kUnsigned8;
+    count.dataType = canopen::kUnsigned8;
     count.access = AccessType::ReadOnly;
     count.defaultValue = std::to_string(o.compactSubObj);
     count.defaultNumber = o.compactSubObj;
@@ -480,7 +480,7 @@ class Reader {
     const Key *type = s.find("DATATYPE");
     if (type == nullptr && o.objectType != ObjectCode::Domain)
       fail(s.line, "[" + s.name + "] has no DataType");
-    e.dataType = type ? static_cast<std::uint16_t>(numberOf(*type, 0xFFFF)) : kDomain;
+    e.dataType = type ? static_cast<std::uint16_t>(numberOf(*type, 0xFFFF)) : canopen::kDomain;
     e.access = accessOf(required(s, "ACCESSTYPE", "AccessType"));
     if (const Key *k = s.find("PDOMAPPING")) e.pdoMapping = numberOf(*k, 1) == 1;
     const Key *def = s.find("DEFAULTVALUE");

@@ -41,7 +41,8 @@ QString nodeStateLine(int nodeId, std::uint8_t state);
 
 // States the node record keeps: stopped, operational and pre-operational.
 constexpr bool isRecordedNmtState(std::uint8_t state) {
-  return state == kNmtStopped || state == kNmtOperational || state == kNmtPreOperational;
+  return state == canopen::kStateStopped || state == canopen::kStateOperational ||
+         state == canopen::kStatePreOperational;
 }
 
 }  // namespace hvx

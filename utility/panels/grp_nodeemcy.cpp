@@ -44,7 +44,7 @@ Grp_NodeEMCY::Grp_NodeEMCY(QWidget *parent, const Context &context)
 void Grp_NodeEMCY::showNode(int board, int node) {
   List_EMCYMsg->clear();
   setTitle(nodeEmcyCaption(node));
-  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+  if (NetworkTable::validNode(board, node))
     List_EMCYMsg->addItems(NetworkTable::emcyTexts(ctx_.table.node(board, node)));
 }
 

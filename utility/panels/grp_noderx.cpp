@@ -62,14 +62,14 @@ Grp_NodeRx::Grp_NodeRx(QWidget *parent, const Context &context)
 
 void Grp_NodeRx::showNode(int board, int node) {
   setTitle(rxListCaption(node));
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  if (!NetworkTable::validNode(board, node)) return;
   NodeRecord &record = ctx_.table.node(board, node);
   MsgModel->setList(record.RxMsgList.get());
   HistoryModel->setList(record.RxHistoryList.get());
 }
 
 void Grp_NodeRx::showFolder(int board, int node) {
-  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+  if (NetworkTable::validNode(board, node))
     NetworkTable::gatherRxMessages(ctx_.table.node(board, node));
   showNode(board, node);
 }

@@ -42,7 +42,7 @@ Grp_NodeTx::Grp_NodeTx(QWidget *parent, const Context &context)
 
 void Grp_NodeTx::showNode(int board, int node) {
   setTitle(txListCaption(node));
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  if (!NetworkTable::validNode(board, node)) return;
   MsgModel->setList(ctx_.table.node(board, node).TxMsgList.get());
 }
 

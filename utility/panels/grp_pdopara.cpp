@@ -49,7 +49,7 @@ void Grp_PDOPara::showSide(int board, int node, PdoDirection side) {
   const auto &pdos = record.pdos(side);
   int seen = 0;
   for (int slot = 0; slot < kPdoSlotCount && seen < record.pdoCount(side); ++slot) {
-    const PdoRecord &pdo = pdos[slot];
+    const PdoSlot &pdo = pdos[slot];
     if (!pdo.used()) continue;
     ++seen;
     addEntry(List_TxType, txTypeLine(pdo.CobId, pdo.TxType), pdo.CobId);
