@@ -12,9 +12,9 @@
 
 #include "common/list_selection.h"
 #include "common/text_view.h"
+#include "formatters/list_extent.h"
 #include "mainwindow/hvx_utility.h"
 #include "model/line_view.h"
-#include "model/list_extent.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"

@@ -1,5 +1,5 @@
 #include "model/network_table.h"
-#include "model/tree_labels.h"
+#include "formatters/tree_labels.h"
 
 #include <gtest/gtest.h>
 

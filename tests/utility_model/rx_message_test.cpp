@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/list_extent.h"
+#include "formatters/list_extent.h"
 #include "model/network_table.h"
 #include "model/rx_history.h"
 #include "model/rx_message.h"

@@ -6,7 +6,7 @@
 #include "HALVEX.h"
 #include "commissioning/commissioning.h"
 #include "dialogs/dialogs.h"
-#include "model/node_state_lines.h"
+#include "formatters/node_state_lines.h"
 
 namespace hvx {
 

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "HALVEX.h"
+#include "formatters/sdo_lines.h"
 #include "model/network_table.h"
-#include "model/sdo_lines.h"
 
 namespace hvx {
 

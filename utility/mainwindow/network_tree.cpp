@@ -3,8 +3,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include "formatters/tree_labels.h"
 #include "model/network_table.h"
-#include "model/tree_labels.h"
 
 namespace hvx {
 namespace {

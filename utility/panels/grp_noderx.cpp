@@ -10,9 +10,9 @@
 #include "common/text_view.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
+#include "formatters/panel_captions.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 

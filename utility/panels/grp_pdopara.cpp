@@ -9,7 +9,7 @@
 #include "common/widgets.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/range_edit.h"
-#include "model/pdo_lines.h"
+#include "formatters/pdo_lines.h"
 #include "model/pdo_rules.h"
 #include "model/selection.h"
 

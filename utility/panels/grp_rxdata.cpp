@@ -17,10 +17,10 @@
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "dialogs/range_edit.h"
+#include "formatters/panel_captions.h"
 #include "model/line_format.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 

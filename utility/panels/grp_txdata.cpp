@@ -8,8 +8,8 @@
 #include "common/column_headings.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "formatters/panel_captions.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 

@@ -14,13 +14,13 @@
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/range_edit.h"
+#include "formatters/panel_captions.h"
+#include "formatters/tree_labels.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list.h"
 #include "model/text_list_model.h"
-#include "model/tree_labels.h"
 #include "panels/sdo_descriptions.h"
 
 using namespace hvx;

@@ -1,8 +1,8 @@
 // Lines of the guarding and node-state panel, and the NMT values it sends.
 //
 // Thread contract: pure functions, callable from any thread.
-#ifndef HVX_UTILITY_MODEL_NODE_STATE_LINES_H
-#define HVX_UTILITY_MODEL_NODE_STATE_LINES_H
+#ifndef HVX_UTILITY_FORMATTERS_NODE_STATE_LINES_H
+#define HVX_UTILITY_FORMATTERS_NODE_STATE_LINES_H
 
 #include <QString>
 
