@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "canopen/sdo.h"
 
 namespace hvx {
@@ -78,7 +79,7 @@ PdoFacts askPdo(int board, int nodeId, std::uint16_t cobId, PdoDirection directi
       facts.pdoNumber);
   facts.txType = static_cast<std::uint8_t>(
       readNodeNumber(board, nodeId, commIndex, canopen::kPdoTransmissionTypeSub, false)
-          .value_or(0xFF));
+          .value_or(canopen::pdo::kEventProfile));
   if (direction == PdoDirection::Tx) {
     facts.eventTimer =
         readNodeNumber(board, nodeId, commIndex, canopen::kPdoEventTimerSub, true).value_or(0);

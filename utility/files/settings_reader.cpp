@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "model/line_format.h"
 
 namespace hvx {
@@ -370,7 +371,7 @@ class Reader {
       if (rec.TxType != pdo.txType) {
         const int r = target_.callPdoTxType(b, n, cobId, pdo.txType);
         if (r != 0) target_.showError(QStringLiteral("Set transmission type failure"), r);
-        record(side, slot).TxType = r != 0 ? 0xFF : pdo.txType;
+        record(side, slot).TxType = r != 0 ? canopen::pdo::kEventProfile : pdo.txType;
       }
       if (record(side, slot).EventTimer != pdo.eventTimer) {
         const int r = target_.callSetEventTimer(b, n, cobId, pdo.eventTimer);
@@ -380,7 +381,7 @@ class Reader {
           after.EventTimer = 0;
         } else {
           after.EventTimer = pdo.eventTimer;
-          if (pdo.eventTimer != 0) after.TxType = 0xFF;
+          if (pdo.eventTimer != 0) after.TxType = canopen::pdo::kEventProfile;
         }
       }
     }

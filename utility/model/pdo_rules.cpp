@@ -44,7 +44,7 @@ bool applyTxType(PdoSlot &pdo, PdoDirection direction, std::uint8_t type) {
 bool applyEventTimer(PdoSlot &pdo, PdoDirection direction, std::uint16_t ms) {
   pdo.EventTimer = ms;
   if (direction != PdoDirection::Tx || ms == 0) return false;
-  pdo.TxType = kTxTypeEvent;
+  pdo.TxType = canopen::pdo::kEventProfile;
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "model/network_table.h"
 
 namespace hvx {
@@ -48,16 +49,13 @@ struct PdoPlace {
 std::optional<PdoPlace> cobIdHolder(const BoardRecord &board, int nodeId, PdoDirection side,
                                     std::uint16_t cobId, int own = kNoPdoSlot);
 
-// Transmission type of an event-driven PDO, set when an event timer starts.
-constexpr std::uint8_t kTxTypeEvent = 0xFF;
-
 // Record update after the slave took a transmission type: TxType = type, and
 // a transmit PDO with a type other than 0 loses its event timer. True when
 // the event timer was cleared.
 bool applyTxType(PdoSlot &pdo, PdoDirection direction, std::uint8_t type);
 
 // Record update after the slave took an event timer: EventTimer = ms, and a
-// transmit PDO with a timer other than 0 becomes event-driven (0xFF). True
+// transmit PDO with a timer other than 0 becomes event-driven (canopen::pdo::kEventProfile). True
 // when the transmission type was changed so.
 bool applyEventTimer(PdoSlot &pdo, PdoDirection direction, std::uint16_t ms);
 

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "canopen/pdo.h"
 #include "commissioning/pdo_parameter_operations.h"
 #include "common/list_selection.h"
 #include "common/widgets.h"
@@ -104,5 +105,6 @@ void Grp_PDOPara::BBtn_SetEventTimerClick() {
                                    .setEventTimer(s.board(), s.node(), *side, cobId, timer);
   if (!done.done) return;
   List_EventTimer->item(row)->setText(eventTimerLine(cobId, timer));
-  if (done.otherChanged) rewriteLine(List_TxType, cobId, txTypeLine(cobId, kTxTypeEvent));
+  if (done.otherChanged)
+    rewriteLine(List_TxType, cobId, txTypeLine(cobId, canopen::pdo::kEventProfile));
 }
