@@ -250,6 +250,31 @@ TEST(EmcyRing, ReadsFromTheHeadWrapping) {
             QStringList({"7", "8", "9", "0", "1", "2", "3", "4", "5", "6"}));
 }
 
+TEST_F(TableFixture, ValidityChecksRejectNumbersOutsideTheTableAndAbsentNodes) {
+  struct Case {
+    int board, node;
+    bool valid;
+  };
+  for (const Case c :
+       {Case{0, 1, true}, Case{15, 127, true}, Case{-1, 1, false}, Case{16, 1, false},
+        Case{0, 0, false}, Case{0, 128, false}, Case{0, -5, false}}) {
+    EXPECT_EQ(NetworkTable::validNode(c.board, c.node), c.valid) << c.board << "/" << c.node;
+    // No node is present yet: even a valid pair has no present record.
+    EXPECT_EQ(table->presentNode(c.board, c.node), nullptr) << c.board << "/" << c.node;
+  }
+  for (const int slot : {-1, kPdoSlotCount})
+    EXPECT_FALSE(NetworkTable::validPdoSlot(slot));
+  for (const int slot : {0, kPdoSlotCount - 1})
+    EXPECT_TRUE(NetworkTable::validPdoSlot(slot));
+
+  ASSERT_TRUE(table->addNode(15, 127));
+  EXPECT_EQ(table->presentNode(15, 127), &table->node(15, 127));
+  const NetworkTable &shown = *table;
+  EXPECT_EQ(shown.presentNode(15, 127), &shown.node(15, 127));
+  ASSERT_TRUE(table->removeNode(15, 127));
+  EXPECT_EQ(table->presentNode(15, 127), nullptr);
+}
+
 TEST(TreeLabel, NodeLabelCarriesTheDeviceNameOnlyWhenItWasRead) {
   NodeRecord node;
   EXPECT_EQ(nodeItemLabel(7, node), QStringLiteral("Node 7"));
