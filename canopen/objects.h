@@ -35,6 +35,8 @@ inline constexpr std::uint32_t kDeviceTypeAnalogueOutputs = 0x00080000;
 
 // Sub-index 0 of a record or array: its highest sub-index, or a mapping's count.
 inline constexpr std::uint8_t kSubCount = 0;
+// The highest sub-index an object may have (0xFF is reserved).
+inline constexpr std::uint8_t kMaxSubIndex = 0xFE;
 
 // PDO parameters: communication 0x1400 (receive) / 0x1800 (transmit) + PDO
 // number, mapping 0x200 above its communication record.
