@@ -170,7 +170,9 @@ class NetworkTable {
     return record.Present ? &record : nullptr;
   }
   const NodeRecord *presentNode(int switchNo, int nodeId) const {
-    return const_cast<NetworkTable *>(this)->presentNode(switchNo, nodeId);
+    if (!validNode(switchNo, nodeId)) return nullptr;
+    const NodeRecord &record = node(switchNo, nodeId);
+    return record.Present ? &record : nullptr;
   }
 
   // Initial state: no board detected or active, no node present, every
