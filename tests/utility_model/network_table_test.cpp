@@ -267,6 +267,13 @@ TEST_F(TableFixture, ValidityChecksRejectNumbersOutsideTheTableAndAbsentNodes) {
   for (const int slot : {0, kPdoSlotCount - 1})
     EXPECT_TRUE(NetworkTable::validPdoSlot(slot));
 
+  for (const int board : {-1, 0, 15, 16})
+    EXPECT_FALSE(table->activeBoard(board)) << board;
+  ASSERT_TRUE(table->detectBoard(15));
+  EXPECT_FALSE(table->activeBoard(15));  // detected only
+  table->activateBoard(15, 0);
+  EXPECT_TRUE(table->activeBoard(15));
+
   ASSERT_TRUE(table->addNode(15, 127));
   EXPECT_EQ(table->presentNode(15, 127), &table->node(15, 127));
   const NetworkTable &shown = *table;

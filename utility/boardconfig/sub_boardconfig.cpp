@@ -139,7 +139,7 @@ void TSub_BoardConfig::List_enBoardClick() {
   const int row = selectedRow(List_enBoard);
   if (row < 0) return;
   const int board = entryId(List_enBoard, row);
-  if (!NetworkTable::validBoard(board) || !ctx_.table.board(board).Active) return;
+  if (!ctx_.table.activeBoard(board)) return;
   ctx_.selection.setBoard(board);
   ctx_.selection.focus(TreeTarget::boardItem(board));
 }

@@ -71,7 +71,7 @@ void THVX_Utility::OnTreeClick() {
 }
 
 void THVX_Utility::boardSetter(int board) {
-  if (!NetworkTable::validBoard(board) || !ctx_.table.board(board).Active) return;
+  if (!ctx_.table.activeBoard(board)) return;
   ctx_.selection.setBoard(board);
 }
 

@@ -162,6 +162,8 @@ class NetworkTable {
     return validBoard(switchNo) && validNodeId(nodeId);
   }
   static bool validPdoSlot(int slot) { return slot >= 0 && slot < kPdoSlotCount; }
+  // Whether the board number is valid and that board is on line.
+  bool activeBoard(int switchNo) const { return validBoard(switchNo) && boards_[switchNo].Active; }
   // The node's record when the numbers are valid and the node is present;
   // nullptr otherwise.
   NodeRecord *presentNode(int switchNo, int nodeId) {
