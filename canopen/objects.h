@@ -37,6 +37,8 @@ inline constexpr std::uint32_t kDeviceTypeAnalogueOutputs = 0x00080000;
 inline constexpr std::uint8_t kSubCount = 0;
 // Sub-index 0 of a variable (0x1005, 0x100C, 0x1017, ...): its value.
 inline constexpr std::uint8_t kSubValue = 0;
+// The highest sub-index an object may have (0xFF is reserved).
+inline constexpr std::uint8_t kMaxSubIndex = 0xFE;
 
 // PDO parameters: communication 0x1400 (receive) / 0x1800 (transmit) + PDO
 // number, mapping 0x200 above its communication record.

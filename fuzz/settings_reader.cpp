@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       hvx::NodeRecord &node = table.node(b, id);
       for (hvx::PdoDirection side : {hvx::PdoDirection::Rx, hvx::PdoDirection::Tx}) {
         int used = 0;
-        for (const hvx::PdoRecord &pdo : node.pdos(side)) {
+        for (const hvx::PdoSlot &pdo : node.pdos(side)) {
           used += pdo.used() ? 1 : 0;
           check(pdo.EntryCount <= hvx::kMappingEntryCount && pdo.DataLength <= 8);
         }

@@ -16,6 +16,7 @@ add_library(hvx_utility_ui STATIC
   common/node_chooser.cpp
   common/refresh_timers.cpp
   common/emcy_view.cpp
+  common/io_window.cpp
   common/text_view.cpp
   common/widgets.cpp
   common/window_placement.cpp

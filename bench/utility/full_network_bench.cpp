@@ -184,7 +184,7 @@ int main(int argc, char **argv) {
     table->detectBoard(b);
     table->activateBoard(b, 7);
     table->addNode(b, kNode);
-    hvx::PdoRecord &pdo = table->node(b, kNode).TxPdo[0];
+    hvx::PdoSlot &pdo = table->node(b, kNode).TxPdo[0];
     pdo.CobId = kTxPdo1;
     hvx::NetworkTable::createPdoLists(pdo, hvx::PdoDirection::Tx);
     table->node(b, kNode).TxPdoCount = 1;

@@ -163,7 +163,7 @@ void benchPoll() {
     table->addNode(0, id);
     hvx::NodeRecord &node = table->node(0, id);
     for (int slot = 0; slot < 4; ++slot) {
-      hvx::PdoRecord &pdo = node.TxPdo[slot];
+      hvx::PdoSlot &pdo = node.TxPdo[slot];
       pdo.CobId = static_cast<std::uint16_t>((id <= 2 ? 0x281 : 0x180 + id) + 0x100 * slot);
       hvx::NetworkTable::createPdoLists(pdo, hvx::PdoDirection::Tx);
       ++node.TxPdoCount;

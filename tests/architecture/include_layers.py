@@ -8,7 +8,7 @@ when
   - with --layers LOW,...,HIGH: a folder includes one of a higher layer, or a
     folder is not in the list;
   - without --layers, the utility's rules: the utility is layered app ->
-    windows -> commissioning and discovery -> model -> the master library's
+    windows -> commissioning and discovery -> formatters -> model -> the master library's
     header, so a folder below the windows includes a window's folder, or
     anything but the application's wiring includes the main window.
 
@@ -19,7 +19,9 @@ import re
 import sys
 
 WINDOWS = {"mainwindow", "panels", "boardconfig", "nodeconfig", "dido", "aiao", "about", "replay"}
-BELOW_WINDOWS = {"commissioning", "discovery", "model", "files", "receivethread", "eds", "dialogs"}
+BELOW_WINDOWS = {
+    "commissioning", "discovery", "model", "formatters", "files", "receivethread", "eds", "dialogs"
+}
 MAIN_WINDOW = "mainwindow"
 MAIN_WINDOW_USERS = {"app", MAIN_WINDOW}
 

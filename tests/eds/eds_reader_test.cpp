@@ -13,6 +13,12 @@
 namespace {
 
 using namespace hvx::eds;
+using hvx::canopen::kInteger16;
+using hvx::canopen::kReal32;
+using hvx::canopen::kUnsigned16;
+using hvx::canopen::kUnsigned32;
+using hvx::canopen::kUnsigned8;
+using hvx::canopen::kVisibleString;
 
 std::string fileText(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

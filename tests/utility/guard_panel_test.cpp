@@ -86,7 +86,7 @@ TEST_F(GuardPanelTest, StateChangeShowsTheReportedState) {
   EXPECT_EQ(calls[0].args, (std::vector<std::int64_t>{5, 17, 2}));
   EXPECT_EQ(calls[1].function, "HALVEX_NMTGetState");
   EXPECT_EQ(child<QListWidget>(p, "List_Status")->item(1)->text(), "Node 017 - Stop Status");
-  EXPECT_EQ(node(5, 17).NmtState, kNmtStopped);
+  EXPECT_EQ(node(5, 17).NmtState, canopen::kStateStopped);
 
   // Each choice sends its command.
   const std::int64_t commands[] = {1, 128, 2, 129};
@@ -104,7 +104,7 @@ TEST_F(GuardPanelTest, BootUpAfterResetIsShownButNotStored) {
   fake_halvex::setNmtState(5, 3, 0);
   child<QPushButton>(p, "BBtn_SetStatus")->click();
   EXPECT_EQ(child<QListWidget>(p, "List_Status")->item(0)->text(), "Node 003 - Boot-up");
-  EXPECT_EQ(node(5, 3).NmtState, kNmtOperational);
+  EXPECT_EQ(node(5, 3).NmtState, canopen::kStateOperational);
   fake_halvex::setNmtState(5, 3, 200);
   child<QPushButton>(p, "BBtn_SetStatus")->click();
   EXPECT_EQ(child<QListWidget>(p, "List_Status")->item(0)->text(), "Node 003 - State 200");
@@ -127,5 +127,5 @@ TEST_F(GuardPanelTest, StateFailuresLeaveTheLine) {
   child<QPushButton>(p, "BBtn_SetStatus")->click();
   EXPECT_EQ(recorder.texts().back(), "Get State failure, error = 37");
   EXPECT_EQ(child<QListWidget>(p, "List_Status")->item(0)->text(), "Node 003 - Operational");
-  EXPECT_EQ(node(5, 3).NmtState, kNmtOperational);
+  EXPECT_EQ(node(5, 3).NmtState, canopen::kStateOperational);
 }

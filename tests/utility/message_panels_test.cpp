@@ -13,9 +13,9 @@
 
 #include "common/list_selection.h"
 #include "common/text_view.h"
+#include "formatters/list_extent.h"
 #include "mainwindow/hvx_utility.h"
 #include "model/line_view.h"
-#include "model/list_extent.h"
 #include "model/text_list_model.h"
 #include "panels/grp_emcy.h"
 #include "panels/grp_nodeemcy.h"
@@ -238,7 +238,7 @@ TEST_F(MessagePanelsTest, PreparedMessageIsBuiltLoadedBackAndSent) {
 TEST_F(MessagePanelsTest, ChangeDeleteAndTheHorizontalExtent) {
   click(pdoItem(5, 1, PdoDirection::Rx, 0));
   Grp_RxData *rx = child<Grp_RxData>(main, "Grp_RxData");
-  const PdoRecord &pdo = node(5, 1).RxPdo[0];
+  const PdoSlot &pdo = node(5, 1).RxPdo[0];
   press(child<QPushButton>(rx, "BBtn_RxChange"));
   EXPECT_EQ(recorder.messages.back().text, "No item is selected");
   for (const char *description : {"short", "a much longer description", "middle one"}) {

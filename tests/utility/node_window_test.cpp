@@ -76,7 +76,7 @@ TEST_F(NodeTest, BuildFillsTheRecordAndTheSubtree) {
 
   const NodeRecord &n = node(5, 3);
   EXPECT_EQ(n.Present, 1);
-  EXPECT_EQ(n.NmtState, kNmtOperational);
+  EXPECT_EQ(n.NmtState, canopen::kStateOperational);
   EXPECT_EQ(n.GuardTime, 0x1234);
   EXPECT_EQ(n.DoCount, 2);
   EXPECT_EQ(n.DiCount, 1);

@@ -191,7 +191,7 @@ class PdoCobIdUniqueTest : public PdoCobIdPanelTest {
     for (int id : {3, 4}) {
       for (PdoDirection side : {PdoDirection::Rx, PdoDirection::Tx}) {
         ids.push_back(node(5, id).pdoCount(side));
-        for (const PdoRecord &pdo : node(5, id).pdos(side))
+        for (const PdoSlot &pdo : node(5, id).pdos(side))
           ids.push_back(pdo.CobId);
       }
     }

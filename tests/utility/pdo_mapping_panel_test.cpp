@@ -32,7 +32,7 @@ class PdoMappingPanelTest : public UtilityTest {
     click(pdoItem(5, 3, PdoDirection::Tx, 0));
     fake_halvex::clearCalls();
   }
-  PdoRecord &txPdo() { return node(5, 3).TxPdo[0]; }
+  PdoSlot &txPdo() { return node(5, 3).TxPdo[0]; }
   // The page's object list of a mapping panel (its controls are named by side).
   void add(Grp_PDOMap *panel, int page, int pickRow) {
     const bool inputs = panel->side() == PdoDirection::Tx;

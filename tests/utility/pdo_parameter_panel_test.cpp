@@ -38,7 +38,7 @@ TEST_F(PdoParameterPanelTest, TypeClearsTheTimerAndTimerMakesTheTypeFF) {
             (QStringList{"0x181 -- FF", "0x281 -- FF"}));
   ASSERT_EQ(lines(child<QListWidget>(p, "List_EventTimer")),
             (QStringList{"0x281 -- 50 ms", "0x181 -- 100 ms"}));
-  const PdoRecord &pdo = node(5, 1).TxPdo[1];
+  const PdoSlot &pdo = node(5, 1).TxPdo[1];
 
   selectRow(child<QListWidget>(p, "List_TxType"), 0);
   child<QLineEdit>(p, "Edit_Type")->setText(QStringLiteral("1"));

@@ -64,7 +64,7 @@ TEST_F(TreeViewTest, BoardViewListsPresentNodesInFourParallelLists) {
   addNode(3);
   addNode(17);
   node(5, 17).GuardTime = 500;
-  node(5, 17).NmtState = kNmtStopped;
+  node(5, 17).NmtState = canopen::kStateStopped;
   click(boardItem(5));
   EXPECT_EQ(visiblePanels(), QStringList{"Grp_NodePara"});
   EXPECT_EQ(w->selection.node(), 0);

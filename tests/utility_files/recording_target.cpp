@@ -43,8 +43,8 @@ std::optional<int> RecordingTarget::installPdo(int board, int node, PdoDirection
   NodeRecord &record = table_.node(board, node);
   const int slot = NetworkTable::firstFreePdoSlot(record, side);
   if (refusedCobIds.count(cobId) || slot == kNoPdoSlot) return std::nullopt;
-  PdoRecord &pdo = record.pdos(side)[slot];
-  pdo = PdoRecord{};
+  PdoSlot &pdo = record.pdos(side)[slot];
+  pdo = PdoSlot{};
   pdo.CobId = cobId;
   pdo.TxType = 0xFF;
   NetworkTable::createPdoLists(pdo, side);
@@ -62,7 +62,7 @@ void RecordingTarget::removePdo(int board, int node, PdoDirection side, int slot
 
 void RecordingTarget::changeMapping(int board, int node, PdoDirection side, int slot, int entry,
                                     IoObject object, int channel) {
-  PdoRecord &pdo = table_.node(board, node).pdos(side)[slot];
+  PdoSlot &pdo = table_.node(board, node).pdos(side)[slot];
   record("change 0x%03X entry %d -> %s/%d", pdo.CobId, entry, qPrintable(ioObjectName(object)),
          channel);
   replaceMappingEntry(pdo, entry, ioMapping(object, channel));
@@ -70,19 +70,19 @@ void RecordingTarget::changeMapping(int board, int node, PdoDirection side, int 
 
 void RecordingTarget::appendMapping(int board, int node, PdoDirection side, int slot,
                                     IoObject object, int channel) {
-  PdoRecord &pdo = table_.node(board, node).pdos(side)[slot];
+  PdoSlot &pdo = table_.node(board, node).pdos(side)[slot];
   record("append 0x%03X -> %s/%d", pdo.CobId, qPrintable(ioObjectName(object)), channel);
   appendMappingEntry(pdo, ioMapping(object, channel));
 }
 
 void RecordingTarget::removeMapping(int board, int node, PdoDirection side, int slot, int entry) {
-  PdoRecord &pdo = table_.node(board, node).pdos(side)[slot];
+  PdoSlot &pdo = table_.node(board, node).pdos(side)[slot];
   record("unmap 0x%03X entry %d", pdo.CobId, entry);
   removeMappingEntry(pdo, entry);
 }
 
 void RecordingTarget::addPdoMessage(int board, int node, int slot, const QString &line) {
-  PdoRecord &pdo = table_.node(board, node).RxPdo[slot];
+  PdoSlot &pdo = table_.node(board, node).RxPdo[slot];
   record("message 0x%03X %s", pdo.CobId, line.toUtf8().constData());
   pdo.MsgList->add(line);
 }

@@ -171,7 +171,7 @@ TEST_F(ReaderFixture, EntriesBeyondTheFileAreRemovedAndAZeroEntryLineUnmapsAll) 
 TEST_F(ReaderFixture, TransmitTypeAndTimerFollowTheFileAndTheirFailures) {
   table->activateBoard(0, 3);
   table->addNode(0, 2);
-  PdoRecord &pdo = placePdo(*table, 0, 2, PdoDirection::Tx, 0, 0x182, {{8, 1, 0x00, 0x60}});
+  PdoSlot &pdo = placePdo(*table, 0, 2, PdoDirection::Tx, 0, 0x182, {{8, 1, 0x00, 0x60}});
   pdo.TxType = 1;
   const QByteArray file =
       "[Board: 00 Baudrate: 3]\n"

@@ -19,9 +19,9 @@ TEST(SettingsWriter, SmallNetworkIsWrittenColumnForColumn) {
   table->activateBoard(0, 3);
   table->addNode(0, 5);
   table->node(0, 5).SdoList->add(QStringLiteral("R  1008  00  00 - XX :name"));
-  PdoRecord &rx = placePdo(*table, 0, 5, PdoDirection::Rx, 0, 0x205, {{8, 1, 0x00, 0x62}});
+  PdoSlot &rx = placePdo(*table, 0, 5, PdoDirection::Rx, 0, 0x205, {{8, 1, 0x00, 0x62}});
   rx.TxType = 0xFF;
-  PdoRecord &tx =
+  PdoSlot &tx =
       placePdo(*table, 0, 5, PdoDirection::Tx, 1, 0x185, {{8, 1, 0x00, 0x60}, {16, 2, 0x01, 0x64}});
   tx.TxType = 0xFF;
   tx.EventTimer = 250;

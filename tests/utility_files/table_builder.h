@@ -23,11 +23,11 @@ inline std::unique_ptr<NetworkTable> emptyTable(std::vector<int> detected = {0, 
 }
 
 // Places a PDO in `slot` with the given mapping (bit length, sub-index, index).
-inline PdoRecord &placePdo(NetworkTable &table, int board, int node, PdoDirection side, int slot,
-                           std::uint16_t cobId,
-                           std::vector<std::array<std::uint8_t, 4>> entries = {}) {
+inline PdoSlot &placePdo(NetworkTable &table, int board, int node, PdoDirection side, int slot,
+                         std::uint16_t cobId,
+                         std::vector<std::array<std::uint8_t, 4>> entries = {}) {
   NodeRecord &record = table.node(board, node);
-  PdoRecord &pdo = record.pdos(side)[slot];
+  PdoSlot &pdo = record.pdos(side)[slot];
   pdo.CobId = cobId;
   NetworkTable::createPdoLists(pdo, side);
   ++record.pdoCount(side);

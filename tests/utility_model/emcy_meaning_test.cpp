@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "formatters/emcy_meaning.h"
 #include "model/emcy_collect.h"
-#include "model/emcy_meaning.h"
 
 namespace hvx {
 namespace {

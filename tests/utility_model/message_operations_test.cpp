@@ -142,7 +142,7 @@ TEST_F(MessageOperationsTest, NodeListLineOfAVanishedCobIdGoesToTheNodeHistoryOn
             (std::vector<std::int64_t>{5, 0x2A1, 0, 2}));
   EXPECT_EQ(table->node(5, 1).RxHistoryList->count(), 1);
   EXPECT_TRUE(table->node(5, 1).RxHistoryList->at(0).startsWith("0001 - 2A1 - 0A FF - "));
-  for (const PdoRecord &pdo : table->node(5, 1).RxPdo)
+  for (const PdoSlot &pdo : table->node(5, 1).RxPdo)
     EXPECT_TRUE(!pdo.HistoryList || pdo.HistoryList->isEmpty());
 
   EXPECT_FALSE(ops.sendNodeListLine(5, 1, "201 - 9 - "));  // does not decode: nothing sent

@@ -1,5 +1,5 @@
 #include "model/network_table.h"
-#include "model/tree_labels.h"
+#include "formatters/tree_labels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct TableFixture : ::testing::Test {
   // Places a PDO as node discovery does: COB-ID in the slot, fresh lists.
   void placePdo(int board, int id, PdoDirection direction, int slot, std::uint16_t cobId) {
     NodeRecord &node = table->node(board, id);
-    PdoRecord &pdo = node.pdos(direction)[slot];
+    PdoSlot &pdo = node.pdos(direction)[slot];
     pdo.CobId = cobId;
     pdo.DataLength = 2;
     NetworkTable::createPdoLists(pdo, direction);
@@ -144,7 +144,7 @@ TEST_F(TableFixture, AReAddedNodeGetsFreshListsAndItsEmcyTexts) {
   EXPECT_TRUE(node.TxMsgList->isSorted());
   EXPECT_FALSE(node.SdoResponseList->isSorted());
   EXPECT_EQ(node.SdoResponseCount, 0u);
-  EXPECT_EQ(node.NmtState, kNmtOperational);
+  EXPECT_EQ(node.NmtState, canopen::kStateOperational);
   EXPECT_EQ(NetworkTable::emcyTexts(node), QStringList({"before removal"}));
   EXPECT_FALSE(table->addNode(0, 0));
   EXPECT_FALSE(table->addNode(0, 128));
@@ -207,7 +207,7 @@ TEST_F(TableFixture, AModelShowingARemovedNodesListDetaches) {
 }
 
 TEST(Mapping, EntriesAreSplitByByteAndCountsStayWithinEightPlaces) {
-  PdoRecord pdo;
+  PdoSlot pdo;
   // 0x6200 sub 1, 8 bits; 0x6411 sub 2, 16 bits
   const std::uint32_t mapping[12] = {0x62000108, 0x64110210};
   NetworkTable::storeMapping(pdo, 2, 3, mapping);
@@ -248,6 +248,38 @@ TEST(EmcyRing, ReadsFromTheHeadWrapping) {
   node.EmcyHead = 7;
   EXPECT_EQ(NetworkTable::emcyTexts(node),
             QStringList({"7", "8", "9", "0", "1", "2", "3", "4", "5", "6"}));
+}
+
+TEST_F(TableFixture, ValidityChecksRejectNumbersOutsideTheTableAndAbsentNodes) {
+  struct Case {
+    int board, node;
+    bool valid;
+  };
+  for (const Case c :
+       {Case{0, 1, true}, Case{15, 127, true}, Case{-1, 1, false}, Case{16, 1, false},
+        Case{0, 0, false}, Case{0, 128, false}, Case{0, -5, false}}) {
+    EXPECT_EQ(NetworkTable::validNode(c.board, c.node), c.valid) << c.board << "/" << c.node;
+    // No node is present yet: even a valid pair has no present record.
+    EXPECT_EQ(table->presentNode(c.board, c.node), nullptr) << c.board << "/" << c.node;
+  }
+  for (const int slot : {-1, kPdoSlotCount})
+    EXPECT_FALSE(NetworkTable::validPdoSlot(slot));
+  for (const int slot : {0, kPdoSlotCount - 1})
+    EXPECT_TRUE(NetworkTable::validPdoSlot(slot));
+
+  for (const int board : {-1, 0, 15, 16})
+    EXPECT_FALSE(table->activeBoard(board)) << board;
+  ASSERT_TRUE(table->detectBoard(15));
+  EXPECT_FALSE(table->activeBoard(15));  // detected only
+  table->activateBoard(15, 0);
+  EXPECT_TRUE(table->activeBoard(15));
+
+  ASSERT_TRUE(table->addNode(15, 127));
+  EXPECT_EQ(table->presentNode(15, 127), &table->node(15, 127));
+  const NetworkTable &shown = *table;
+  EXPECT_EQ(shown.presentNode(15, 127), &shown.node(15, 127));
+  ASSERT_TRUE(table->removeNode(15, 127));
+  EXPECT_EQ(table->presentNode(15, 127), nullptr);
 }
 
 TEST(TreeLabel, NodeLabelCarriesTheDeviceNameOnlyWhenItWasRead) {

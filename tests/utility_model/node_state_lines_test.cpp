@@ -1,4 +1,4 @@
-#include "model/node_state_lines.h"
+#include "formatters/node_state_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -20,16 +20,16 @@ std::vector<int> entries(const std::vector<MappingRow> &rows) {
 }
 
 // A transmit PDO mapping DI group 1 and AI channel 2, built as the panel does.
-PdoRecord diAndAi() {
-  PdoRecord pdo;
+PdoSlot diAndAi() {
+  PdoSlot pdo;
   appendMappingEntry(pdo, ioMapping(IoObject::DigitalInput, 1));
   appendMappingEntry(pdo, ioMapping(IoObject::AnalogInput, 2));
   return pdo;
 }
 
 // A PDO of n entries of one object, channels 1..n.
-PdoRecord filledWith(IoObject object, int n) {
-  PdoRecord pdo;
+PdoSlot filledWith(IoObject object, int n) {
+  PdoSlot pdo;
   for (int c = 1; c <= n; ++c)
     appendMappingEntry(pdo, ioMapping(object, c));
   return pdo;
@@ -49,7 +49,7 @@ TEST(PdoMapping, ValuesOfTheFourObjects) {
 }
 
 TEST(PdoMapping, RowsOfATransmitPdo) {
-  const PdoRecord pdo = diAndAi();
+  const PdoSlot pdo = diAndAi();
   EXPECT_EQ(texts(mappingRows(pdo, PdoDirection::Tx)),
             (QStringList{"Data 0: DI 01", "Data 1: AI_L 02", "Data 2: AI_H 02"}));
   EXPECT_EQ(entries(mappingRows(pdo, PdoDirection::Tx)), (std::vector<int>{0, 1, 1}));
@@ -60,7 +60,7 @@ TEST(PdoMapping, RowsOfATransmitPdo) {
 }
 
 TEST(PdoMapping, RowsOfAReceivePdo) {
-  PdoRecord pdo;
+  PdoSlot pdo;
   appendMappingEntry(pdo, ioMapping(IoObject::AnalogOutput, 4));
   appendMappingEntry(pdo, ioMapping(IoObject::DigitalOutput, 2));
   EXPECT_EQ(texts(mappingRows(pdo, PdoDirection::Rx)),
@@ -70,7 +70,7 @@ TEST(PdoMapping, RowsOfAReceivePdo) {
 // Entries of other objects show no row and take no data position; the rows
 // of the I/O entries still name their own entry.
 TEST(PdoMapping, ForeignEntriesShowNoRowAndRowsKeepTheirEntry) {
-  PdoRecord pdo;
+  PdoSlot pdo;
   NetworkTable::storeMapping(
       pdo, 3, 7, std::array<std::uint32_t, 3>{0x10000020, 0x60000108, 0x64010210}.data());
   const auto rows = mappingRows(pdo, PdoDirection::Tx);
@@ -84,7 +84,7 @@ TEST(PdoMapping, ForeignEntriesShowNoRowAndRowsKeepTheirEntry) {
 
 TEST(PdoMapping, RoomCheckByBytesUsed) {
   struct Case {
-    PdoRecord pdo;
+    PdoSlot pdo;
     IoObject object;
     bool fits;
   };
@@ -93,20 +93,20 @@ TEST(PdoMapping, RoomCheckByBytesUsed) {
       {filledWith(IoObject::DigitalInput, 7), IoObject::AnalogInput, false},  // 7 bytes used
       {filledWith(IoObject::DigitalInput, 7), IoObject::DigitalInput, true},  // 7 bytes used
       {filledWith(IoObject::AnalogInput, 4), IoObject::DigitalInput, false},  // 8 bytes used
-      {PdoRecord{}, IoObject::AnalogInput, true},
+      {PdoSlot{}, IoObject::AnalogInput, true},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(hasRoomFor(c.pdo, ioMapping(c.object, 1)), c.fits)
         << mappedBytes(c.pdo) << " bytes, " << ioObjectName(c.object).toStdString();
   }
-  PdoRecord six = filledWith(IoObject::AnalogInput, 3);
+  PdoSlot six = filledWith(IoObject::AnalogInput, 3);
   appendMappingEntry(six, ioMapping(IoObject::AnalogInput, 4));
   EXPECT_EQ(six.EntryCount, 4);
   EXPECT_EQ(six.DataLength, 8);
 }
 
 TEST(PdoMapping, ChangeFollowsTheBitLength) {
-  PdoRecord pdo = diAndAi();
+  PdoSlot pdo = diAndAi();
   // Row "Data 2: AI_H 02" shows entry 1; DI 03 replaces it.
   const int k = mappingRows(pdo, PdoDirection::Tx)[2].entry;
   ASSERT_EQ(k, 1);
@@ -124,7 +124,7 @@ TEST(PdoMapping, ChangeFollowsTheBitLength) {
 }
 
 TEST(PdoMapping, RemoveMovesTheLaterEntriesDown) {
-  PdoRecord pdo = diAndAi();
+  PdoSlot pdo = diAndAi();
   appendMappingEntry(pdo, ioMapping(IoObject::DigitalInput, 2));
   removeMappingEntry(pdo, 0);
   EXPECT_EQ(pdo.EntryCount, 2);
@@ -140,11 +140,11 @@ TEST(PdoMapping, RemoveMovesTheLaterEntriesDown) {
 TEST(PdoMapping, DataLengthStaysWithinAPdo) {
   // A record whose length disagrees with its entries neither wraps below 0
   // nor grows past 8.
-  PdoRecord pdo = diAndAi();
+  PdoSlot pdo = diAndAi();
   pdo.DataLength = 0;
   removeMappingEntry(pdo, 1);
   EXPECT_EQ(pdo.DataLength, 0);
-  PdoRecord full = filledWith(IoObject::DigitalInput, 8);
+  PdoSlot full = filledWith(IoObject::DigitalInput, 8);
   replaceMappingEntry(full, 0, ioMapping(IoObject::AnalogInput, 1));
   EXPECT_EQ(full.DataLength, 8);
   appendMappingEntry(full,

@@ -14,7 +14,7 @@ TEST(PdoRules, InstallOrder) {
 }
 
 TEST(PdoRules, TypeAndTimerOfATransmitPdo) {
-  PdoRecord pdo;
+  PdoSlot pdo;
   pdo.TxType = 0xFF;
   pdo.EventTimer = 100;
   EXPECT_TRUE(applyTxType(pdo, PdoDirection::Tx, 1));
@@ -32,7 +32,7 @@ TEST(PdoRules, TypeAndTimerOfATransmitPdo) {
 }
 
 TEST(PdoRules, ReceivePdoHasNoCrossUpdate) {
-  PdoRecord pdo;
+  PdoSlot pdo;
   pdo.TxType = 0xFF;
   pdo.EventTimer = 100;
   EXPECT_FALSE(applyTxType(pdo, PdoDirection::Rx, 1));
@@ -43,7 +43,7 @@ TEST(PdoRules, ReceivePdoHasNoCrossUpdate) {
 }
 
 TEST(PdoRules, ReleaseZeroesOnlyTheUsedEntries) {
-  PdoRecord pdo;
+  PdoSlot pdo;
   pdo.CobId = 0x181;
   const std::uint32_t mapping[3] = {0x60000108, 0x64010210, 0x60000208};
   NetworkTable::storeMapping(pdo, 3, 4, mapping);

@@ -58,8 +58,8 @@ struct PollFixture : ::testing::Test {
     EXPECT_TRUE(table->addNode(kBoard, id));
     return table->node(kBoard, id);
   }
-  static PdoRecord &placeTx(NodeRecord &node, int slot, std::uint16_t cobId) {
-    PdoRecord &pdo = node.TxPdo[slot];
+  static PdoSlot &placeTx(NodeRecord &node, int slot, std::uint16_t cobId) {
+    PdoSlot &pdo = node.TxPdo[slot];
     pdo.CobId = cobId;
     NetworkTable::createPdoLists(pdo, PdoDirection::Tx);
     ++node.TxPdoCount;
@@ -71,9 +71,9 @@ TEST_F(PollFixture, OneMessageIsFiledIntoEveryNodeWithThatCobId) {
   NodeRecord &a = addNode(2);
   NodeRecord &b = addNode(10);
   NodeRecord &c = addNode(11);
-  PdoRecord &pa = placeTx(a, 0, 0x281);
-  PdoRecord &other = placeTx(a, 1, 0x182);
-  PdoRecord &pb = placeTx(b, 3, 0x281);  // not the first slot
+  PdoSlot &pa = placeTx(a, 0, 0x281);
+  PdoSlot &other = placeTx(a, 1, 0x182);
+  PdoSlot &pb = placeTx(b, 3, 0x281);  // not the first slot
   placeTx(c, 0, 0x191);
   // A stamp above 32 bits: 2^32 + 123456 units of 0.1 ms.
   source.entries.push_back({0, 0x281, 2, {0x01, 0x02}, 123456, 1});
@@ -81,7 +81,7 @@ TEST_F(PollFixture, OneMessageIsFiledIntoEveryNodeWithThatCobId) {
   const PollResult result = receivePoll(*table, source, kBoard);
   EXPECT_EQ(result.read, 1);
   EXPECT_EQ(result.filed, 2);
-  for (PdoRecord *pdo : {&pa, &pb}) {
+  for (PdoSlot *pdo : {&pa, &pb}) {
     ASSERT_EQ(pdo->MsgList->count(), 1);
     EXPECT_EQ(pdo->MsgList->at(0), "0000429509.0752  --  01   02   ");
   }
@@ -95,7 +95,7 @@ TEST_F(PollFixture, OneMessageIsFiledIntoEveryNodeWithThatCobId) {
 
 TEST_F(PollFixture, EveryPendingMessageIsDrainedInOnePollAndFailedReadsAreSkipped) {
   NodeRecord &node = addNode(5);
-  PdoRecord &pdo = placeTx(node, 0, 0x185);
+  PdoSlot &pdo = placeTx(node, 0, 0x185);
   source.entries.push_back({0, 0x185, 1, {0xAA}, 30000});
   source.entries.push_back({121, 0, 0, {}, 0});            // failing read
   source.entries.push_back({0, 0x185, 0, {}, 10000});      // sorts before the first
@@ -115,7 +115,7 @@ TEST_F(PollFixture, EveryPendingMessageIsDrainedInOnePollAndFailedReadsAreSkippe
 
 TEST_F(PollFixture, ABoardWithoutPresentNodesReadsAndDrops) {
   NodeRecord &node = addNode(6);
-  PdoRecord &pdo = placeTx(node, 0, 0x186);
+  PdoSlot &pdo = placeTx(node, 0, 0x186);
   // The node leaves (with its lists); messages for it are still buffered.
   ASSERT_TRUE(table->removeNode(kBoard, 6));
   source.entries.push_back({0, 0x186, 1, {0x01}, 1});
@@ -140,7 +140,7 @@ TEST_F(PollFixture, TheWalkStopsAtTheCounts) {
   // counts say where the used slots end.
   NodeRecord &node = addNode(8);
   placeTx(node, 0, 0x188);
-  PdoRecord &beyond = node.TxPdo[5];
+  PdoSlot &beyond = node.TxPdo[5];
   beyond.CobId = 0x288;
   NetworkTable::createPdoLists(beyond, PdoDirection::Tx);
   source.entries.push_back({0, 0x288, 1, {0x01}, 1});

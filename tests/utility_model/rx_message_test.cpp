@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/list_extent.h"
+#include "formatters/list_extent.h"
 #include "model/network_table.h"
 #include "model/rx_history.h"
 #include "model/rx_message.h"
@@ -95,7 +95,7 @@ TEST(ListExtent, FollowsTheWidestLineOnlyWhenItMayHaveGone) {
 TEST(RxHistory, PanelAndNodeListSendsNumberTheirLinesDifferently) {
   NodeRecord node;
   node.RxHistoryList = std::make_unique<TextList>(TextList::Order::Sorted);
-  PdoRecord pdo;
+  PdoSlot pdo;
   NetworkTable::createPdoLists(pdo, PdoDirection::Rx);
   for (int k = 0; k < 3; ++k)
     node.RxHistoryList->add(QStringLiteral("older line"));

@@ -1,48 +1,42 @@
 #include "aiao/sub_aiao.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTimer>
 
 #include "aiao/channel_group.h"
 #include "aiao/channel_layout.h"
 #include "aiao/hex_field.h"
-#include "art/art.h"
 #include "commissioning/io_operations.h"
-#include "common/refresh_timers.h"
-#include "common/widgets.h"
 #include "dialogs/dialogs.h"
-#include "dialogs/range_edit.h"
+#include "dialogs/field_range.h"
 #include "model/network_table.h"
 
 using namespace hvx;
 
-TSub_AIAO::TSub_AIAO(const Context &context)
-    : QWidget(nullptr, Qt::Window), Chooser(this, context.table), ctx_(context) {
-  setObjectName(QStringLiteral("Sub_AIAO"));
-  setWindowTitle(QStringLiteral("AI / AO"));
-  setWindowIcon(windowIcon());
+namespace {
 
-  BBtn_ShowAIAO = makeButton(this, QStringLiteral("BBtn_ShowAIAO"), QStringLiteral("Show"),
-                             QStringLiteral("Show I/O status"), QRect(192, 12, 57, 53));
-  makeLabel(this, QStringLiteral("AI Refresh"), 296, 12);
-  Edit_AIRefreshTime = makeEdit(this, QStringLiteral("Edit_AIRefreshTime"), QRect(296, 28, 65, 21),
-                                0, QStringLiteral("0"));
-  showRange(Edit_AIRefreshTime, ranges::kAiRefresh);
-  makeLabel(this, QStringLiteral("ms"), 366, 32);
-  BBtn_SetAITime = makeButton(this, QStringLiteral("BBtn_SetAITime"), QStringLiteral("Set"),
-                              QStringLiteral("Set AI refresh timer"), QRect(392, 12, 57, 53));
-  Grp_AO = makeGroup(this, QStringLiteral("Grp_AO"), QStringLiteral("AO"), QRect(8, 80, 697, 49));
-  Grp_AI = makeGroup(this, QStringLiteral("Grp_AI"), QStringLiteral("AI"), QRect(8, 128, 697, 49));
+IoWindowDesign design() {
+  return {QStringLiteral("Sub_AIAO"),
+          QStringLiteral("AI / AO"),
+          QStringLiteral("AI"),
+          QStringLiteral("AO"),
+          QStringLiteral("BBtn_ShowAIAO"),
+          ranges::kAiRefresh,
+          49,
+          697,
+          aiao::kTimerCount,
+          QSize(720, 220)};
+}
 
-  ao_ = new ChannelGroup(Grp_AO, true);
-  ai_ = new ChannelGroup(Grp_AI, false);
+}  // namespace
+
+TSub_AIAO::TSub_AIAO(const Context &context) : IoWindow(context, design()) {
+  ao_ = new ChannelGroup(OutputGroup, true);
+  ai_ = new ChannelGroup(InputGroup, false);
   for (int k = 0; k < aiao::kChannelCount; ++k) {
     connect(ao_->slider(k), &QSlider::valueChanged, this, [this, k] { OnAOBarChange(k); });
     connect(ao_->field(k), &QLineEdit::textChanged, this, &TSub_AIAO::OnCheckEditBox);
@@ -50,29 +44,15 @@ TSub_AIAO::TSub_AIAO(const Context &context)
     ao_->field(k)->installEventFilter(this);
     ao_->slider(k)->installEventFilter(this);
   }
-  for (int t = 0; t < aiao::kTimerCount; ++t) {
-    auto *timer = new QTimer(this);
-    timer->setObjectName(QString::asprintf("Timer_AITimer%02d", t + 1));
-    connect(timer, &QTimer::timeout, this, [this, t] { Timer_AITimer(t); });
-    AiTimers.append(timer);
-  }
-  setFixedSize(720, 220);
-
-  connect(Chooser.Combo_Board, &QComboBox::activated, this, &TSub_AIAO::OnComBoBoardClick);
-  connect(BBtn_ShowAIAO, &QPushButton::clicked, this, &TSub_AIAO::BBtn_ShowAIAOClick);
-  connect(BBtn_SetAITime, &QPushButton::clicked, this, &TSub_AIAO::BBtn_SetAITimeClick);
-}
-
-void TSub_AIAO::OnComBoBoardClick() {
-  Chooser.chooseBoard();
+  connect(ShowButton, &QPushButton::clicked, this, &TSub_AIAO::BBtn_ShowAIAOClick);
+  connect(SetButton, &QPushButton::clicked, this, &TSub_AIAO::BBtn_SetAITimeClick);
 }
 
 void TSub_AIAO::BBtn_ShowAIAOClick() {
-  const std::optional<ChosenNode> chosen = Chooser.chosen();
-  if (!chosen) return;
-  shownBoard_ = chosen->board;
-  shownNode_ = chosen->node;
-  const NodeRecord &node = ctx_.table.node(shownBoard_, shownNode_);
+  showChosenNode();
+}
+
+void TSub_AIAO::showNode(const NodeRecord &node) {
   IoOperations io(ctx_.commissioning);
   QList<std::uint16_t> outputs, inputs;
   for (int k = 0; k < aiao::shownChannels(node.AoCount); ++k)
@@ -85,6 +65,10 @@ void TSub_AIAO::BBtn_ShowAIAOClick() {
     showWarning(QString::asprintf("Node %d has no AI or AO", shownNode_));
 }
 
+int TSub_AIAO::shownInputs() const {
+  return ai_->shownChannels();
+}
+
 void TSub_AIAO::showChannels(const QList<std::uint16_t> &outputs,
                              const QList<std::uint16_t> &inputs) {
   const int aoCount = aiao::shownChannels(int(outputs.size()));
@@ -95,14 +79,8 @@ void TSub_AIAO::showChannels(const QList<std::uint16_t> &outputs,
   for (int k = 0; k < aiCount; ++k)
     ai_->setValue(k, inputs[k]);
   ai_->showChannels(aiCount);
-  applyLayout();
-}
-
-void TSub_AIAO::applyLayout() {
   const aiao::WindowLayout l = aiao::windowLayout(ao_->shownChannels(), ai_->shownChannels());
-  Grp_AO->resize(Grp_AO->width(), l.aoHeight);
-  Grp_AI->setGeometry(Grp_AI->x(), l.aiTop, Grp_AI->width(), l.aiHeight);
-  setFixedSize(width(), l.windowHeight);
+  applyLayout(l.aoHeight, l.aiTop, l.aiHeight, l.windowHeight);
 }
 
 int TSub_AIAO::focusedOutputField() const {
@@ -169,11 +147,7 @@ void TSub_AIAO::OnAOKeyDown() {
 }
 
 void TSub_AIAO::BBtn_SetAITimeClick() {
-  if (ai_->shownChannels() == 0) return;
-  const std::optional<std::int64_t> period =
-      typedInRange(Edit_AIRefreshTime->text(), ranges::kAiRefresh);
-  if (!period) return;
-  setRefreshTimers(AiTimers, refreshTimersFor(ai_->shownChannels()), static_cast<int>(*period));
+  setRefreshTime();
 }
 
 void TSub_AIAO::Timer_AITimer(int t) {

@@ -4,30 +4,21 @@
 
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 
-#include "common/context.h"
-#include "common/node_chooser.h"
-
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QTimer;
+#include "common/io_window.h"
 
 namespace hvx {
 class ChannelGroup;
 }  // namespace hvx
 
-class TSub_AIAO : public QWidget {
+class TSub_AIAO : public hvx::IoWindow {
   Q_OBJECT
  public:
   explicit TSub_AIAO(const hvx::Context &context);
 
  public slots:
-  // Board choice: the chosen board's present nodes in Combo_Node.
-  void OnComBoBoardClick();
   // Reads the chosen node's output and input channels and shows them.
   void BBtn_ShowAIAOClick();
   // Output slider k moved: written when the user moved it (it has the focus;
@@ -49,27 +40,17 @@ class TSub_AIAO : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
-  QPushButton *BBtn_ShowAIAO;
-
+  void showNode(const hvx::NodeRecord &node) override;
+  int shownInputs() const override;
+  void refreshInputs(int t) override { Timer_AITimer(t); }
   // Channels read at a Show (a failed read is 0), the others hidden, the
   // window sized to them.
   void showChannels(const QList<std::uint16_t> &outputs, const QList<std::uint16_t> &inputs);
-  void applyLayout();
   int focusedOutputField() const;
 
-  hvx::Context ctx_;
-  QLineEdit *Edit_AIRefreshTime;
-  QPushButton *BBtn_SetAITime;
-  QGroupBox *Grp_AO;
-  QGroupBox *Grp_AI;
   hvx::ChannelGroup *ao_;
   hvx::ChannelGroup *ai_;
-  QList<QTimer *> AiTimers;  // Timer_AITimer01 .. Timer_AITimer16
 
-  // What the last Show showed.
-  int shownBoard_ = 0;
-  int shownNode_ = 0;
   // The text an output field returns to when a wrong character is typed:
   // the text of the field last clicked, or last sent.
   QString restoreText_;

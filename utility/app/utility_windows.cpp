@@ -5,10 +5,10 @@ namespace hvx {
 UtilityWindows::UtilityWindows(NetworkTable &table) {
   commissioning = std::make_unique<Commissioning>(table, selection);
   commissioning->start();
-  main = std::make_unique<THVX_Utility>(table, selection, *commissioning);
-  board = std::make_unique<TSub_BoardConfig>(table, selection, *commissioning);
-  node = std::make_unique<TSub_NodeConfig>(table, selection, *commissioning);
   const Context context{table, selection, *commissioning};
+  main = std::make_unique<THVX_Utility>(context);
+  board = std::make_unique<TSub_BoardConfig>(context);
+  node = std::make_unique<TSub_NodeConfig>(context);
   dido = std::make_unique<TSub_DIDO>(context);
   aiao = std::make_unique<TSub_AIAO>(context);
   about = std::make_unique<TSub_About>();

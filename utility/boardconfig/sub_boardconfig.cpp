@@ -21,8 +21,8 @@ const char *const kBaudRates[hvx::kBaudRateCount] = {"10 K bps",  "20 K bps",  "
 
 }  // namespace
 
-TSub_BoardConfig::TSub_BoardConfig(NetworkTable &table, Selection &selection, Commissioning &c)
-    : QWidget(nullptr, Qt::Window), table_(table), selection_(selection), c_(c) {
+TSub_BoardConfig::TSub_BoardConfig(const Context &context)
+    : QWidget(nullptr, Qt::Window), ctx_(context) {
   setObjectName(QStringLiteral("Sub_BoardConfig"));
   setWindowTitle(QStringLiteral("Board Configure"));
   setWindowIcon(windowIcon());
@@ -49,7 +49,8 @@ TSub_BoardConfig::TSub_BoardConfig(NetworkTable &table, Selection &selection, Co
                           QStringLiteral("Select board"));
 
   for (int s = 0; s < kBoardCount; ++s) {
-    if (table_.board(s).Detected) addEntry(List_disBoard, QString::asprintf("Board %02d", s), s);
+    if (ctx_.table.board(s).Detected)
+      addEntry(List_disBoard, QString::asprintf("Board %02d", s), s);
   }
   selectFirstEntries();
 
@@ -61,10 +62,12 @@ TSub_BoardConfig::TSub_BoardConfig(NetworkTable &table, Selection &selection, Co
   connect(List_enBoard, &QListWidget::currentRowChanged, this, [this] {
     if (List_enBoard->hasFocus()) List_enBoardClick();
   });
-  connect(&c_, &Commissioning::boardOnline, this, &TSub_BoardConfig::boardWentOnline);
-  connect(&c_, &Commissioning::boardOffline, this, &TSub_BoardConfig::boardWentOffline);
+  connect(&ctx_.commissioning, &Commissioning::boardOnline, this,
+          &TSub_BoardConfig::boardWentOnline);
+  connect(&ctx_.commissioning, &Commissioning::boardOffline, this,
+          &TSub_BoardConfig::boardWentOffline);
   // The current board's on-line entry is the selected one.
-  connect(&selection_, &Selection::boardChanged, this,
+  connect(&ctx_.selection, &Selection::boardChanged, this,
           [this](int board) { selectRow(List_enBoard, rowOfEntry(List_enBoard, board)); });
 }
 
@@ -93,7 +96,7 @@ void TSub_BoardConfig::BBtn_AddBoardClick() {
     showWarning(QStringLiteral("No baudrate is selected"));
     return;
   }
-  BoardOperations(c_).activate(entryId(List_disBoard, row), baud);
+  BoardOperations(ctx_.commissioning).activate(entryId(List_disBoard, row), baud);
 }
 
 void TSub_BoardConfig::BBtn_RemoveBoardClick() {
@@ -104,7 +107,7 @@ void TSub_BoardConfig::BBtn_RemoveBoardClick() {
   }
   const int board = entryId(List_enBoard, row);
   // Closing takes every node of the board off the master: asked first.
-  const int nodes = NetworkTable::validBoard(board) ? table_.board(board).NodeCount : 0;
+  const int nodes = NetworkTable::validBoard(board) ? ctx_.table.board(board).NodeCount : 0;
   if (nodes > 0 &&
       !dialogs().askYesNo(QString::asprintf("Board %02d has %d node%s. Do you want to close "
                                             "Board %02d ?",
@@ -112,7 +115,7 @@ void TSub_BoardConfig::BBtn_RemoveBoardClick() {
                           QStringLiteral("Close Board"), this)) {
     return;
   }
-  BoardOperations(c_).close(board);
+  BoardOperations(ctx_.commissioning).close(board);
 }
 
 void TSub_BoardConfig::boardWentOnline(int board) {
@@ -120,10 +123,10 @@ void TSub_BoardConfig::boardWentOnline(int board) {
   if (row >= 0) removeRow(List_disBoard, row);
   addEntry(List_enBoard,
            QString::asprintf("Board %02d -- ", board) +
-               QString::fromLatin1(kBaudRates[table_.board(board).BaudIndex % kBaudRateCount]),
+               QString::fromLatin1(kBaudRates[ctx_.table.board(board).BaudIndex % kBaudRateCount]),
            board);
   // The first board on line is the current one; its entry is selected.
-  if (selection_.board() == board) selectRow(List_enBoard, rowOfEntry(List_enBoard, board));
+  if (ctx_.selection.board() == board) selectRow(List_enBoard, rowOfEntry(List_enBoard, board));
 }
 
 void TSub_BoardConfig::boardWentOffline(int board) {
@@ -136,7 +139,7 @@ void TSub_BoardConfig::List_enBoardClick() {
   const int row = selectedRow(List_enBoard);
   if (row < 0) return;
   const int board = entryId(List_enBoard, row);
-  if (!NetworkTable::validBoard(board) || !table_.board(board).Active) return;
-  selection_.setBoard(board);
-  selection_.focus(TreeTarget::boardItem(board));
+  if (!ctx_.table.activeBoard(board)) return;
+  ctx_.selection.setBoard(board);
+  ctx_.selection.focus(TreeTarget::boardItem(board));
 }

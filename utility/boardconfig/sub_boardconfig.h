@@ -5,19 +5,15 @@
 
 #include <QWidget>
 
+#include "common/context.h"
+
 class QListWidget;
 class QPushButton;
-
-namespace hvx {
-class Commissioning;
-class NetworkTable;
-class Selection;
-}  // namespace hvx
 
 class TSub_BoardConfig : public QWidget {
   Q_OBJECT
  public:
-  TSub_BoardConfig(hvx::NetworkTable &table, hvx::Selection &selection, hvx::Commissioning &c);
+  explicit TSub_BoardConfig(const hvx::Context &context);
 
  public slots:
   void BBtn_AddBoardClick();
@@ -39,9 +35,7 @@ class TSub_BoardConfig : public QWidget {
   void boardWentOnline(int board);
   void boardWentOffline(int board);
 
-  hvx::NetworkTable &table_;
-  hvx::Selection &selection_;
-  hvx::Commissioning &c_;
+  hvx::Context ctx_;
   bool created_ = false;
 };
 

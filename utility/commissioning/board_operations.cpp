@@ -38,7 +38,7 @@ bool BoardOperations::activate(int board, int baudIndex) {
 bool BoardOperations::close(int board) {
   const Busy busy;
   NetworkTable &table = c_.table();
-  if (!NetworkTable::validBoard(board) || !table.board(board).Active) return false;
+  if (!table.activeBoard(board)) return false;
   std::int32_t r = HALVEX_ShutdownMaster(static_cast<std::uint32_t>(board));
   if (r != 0) {
     showError(QStringLiteral("Master shutdown failure"), r);

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "HALVEX.h"
+#include "canopen/objects.h"
+#include "canopen/sdo.h"
 #include "commissioning/commissioning.h"
 #include "eds/data_types.h"
 #include "eds/response_decoding.h"
@@ -17,10 +19,14 @@ namespace {
 // The value of an expedited upload response of the addressed entry.
 std::optional<std::uint32_t> expeditedValue(std::uint16_t index, std::uint8_t sub,
                                             std::uint16_t length, const std::uint8_t *bytes) {
-  if (length < 8 || (bytes[0] & 0xE2) != 0x42) return std::nullopt;
+  using namespace canopen::sdo;
+  constexpr std::uint8_t kCommandBits = kSpecifierMask | kExpedited;
+  if (length < kFrameSize || (bytes[0] & kCommandBits) != (kScsInitiateUpload | kExpedited))
+    return std::nullopt;
   if ((bytes[1] | bytes[2] << 8) != index || bytes[3] != sub) return std::nullopt;
-  return static_cast<std::uint32_t>(bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
-                                    static_cast<std::uint32_t>(bytes[7]) << 24);
+  const std::uint8_t *data = bytes + kDataOffset;
+  return static_cast<std::uint32_t>(data[0] | data[1] << 8 | data[2] << 16 |
+                                    static_cast<std::uint32_t>(data[3]) << 24);
 }
 
 }  // namespace
@@ -31,22 +37,20 @@ std::optional<NodeDescriptions::Identity> DescriptionOperations::readIdentity(in
     std::array<std::uint8_t, HALVEX_MAX_REPLY> reply{};
     const std::int32_t r =
         HALVEX_SDOReadData(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(node),
-                           0x1018, sub, &length, reply.data());
+                           canopen::kIdentity, sub, &length, reply.data());
     if (r != 0) return std::nullopt;
-    return expeditedValue(0x1018, sub, std::min<std::uint16_t>(length, HALVEX_MAX_REPLY),
-                          reply.data());
+    return expeditedValue(canopen::kIdentity, sub,
+                          std::min<std::uint16_t>(length, HALVEX_MAX_REPLY), reply.data());
   };
-  const std::optional<std::uint32_t> vendor = read(1);
+  const std::optional<std::uint32_t> vendor = read(canopen::kIdentityVendorId);
   if (!vendor) return std::nullopt;
-  const std::optional<std::uint32_t> product = read(2);
+  const std::optional<std::uint32_t> product = read(canopen::kIdentityProductCode);
   if (!product) return std::nullopt;
-  return NodeDescriptions::Identity{*vendor, *product, read(3)};
+  return NodeDescriptions::Identity{*vendor, *product, read(canopen::kIdentityRevision)};
 }
 
 DescriptionPtr DescriptionOperations::forNode(int board, int node) {
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node) ||
-      !c_.table().node(board, node).Present)
-    return nullptr;
+  if (!c_.table().presentNode(board, node)) return nullptr;
   NodeDescriptions::State &s = store_.stateOf(board, node);
   if (s.description || s.identityTried) return s.description;
   // No files, no reason to ask the node.

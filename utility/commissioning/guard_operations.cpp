@@ -6,21 +6,15 @@
 #include "HALVEX.h"
 #include "commissioning/commissioning.h"
 #include "dialogs/dialogs.h"
-#include "model/node_state_lines.h"
+#include "formatters/node_state_lines.h"
 
 namespace hvx {
 
-namespace {
-
-bool validNode(int board, int nodeId) {
-  return NetworkTable::validBoard(board) && NetworkTable::validNodeId(nodeId);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool GuardOperations::setGuarding(int board, int nodeId, std::uint16_t guardTimeMs) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return false;
+  if (!NetworkTable::validNode(board, nodeId)) return false;
   const std::int32_t r =
       HALVEX_NMTGuarding(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId),
                          guardTimeMs, kGuardLifeTimeFactor);
@@ -36,7 +30,7 @@ bool GuardOperations::setGuarding(int board, int nodeId, std::uint16_t guardTime
 std::optional<std::uint8_t> GuardOperations::changeState(int board, int nodeId,
                                                          std::uint8_t command) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return std::nullopt;
+  if (!NetworkTable::validNode(board, nodeId)) return std::nullopt;
   const auto b = static_cast<std::uint32_t>(board);
   const auto n = static_cast<std::uint8_t>(nodeId);
   std::int32_t r = HALVEX_NMTChangeState(b, n, command);

@@ -4,9 +4,10 @@
 #include <array>
 
 #include "HALVEX.h"
+#include "canopen/objects.h"
+#include "canopen/sdo.h"
 #include "commissioning/commissioning.h"
 #include "dialogs/dialogs.h"
-#include "model/canopen_objects.h"
 #include "model/network_table.h"
 
 namespace hvx {
@@ -15,8 +16,7 @@ namespace {
 // Sub-indices the 8-bit library calls can carry; board and node as the
 // table knows them.
 bool validTarget(int board, int nodeId, int subIndex) {
-  return NetworkTable::validBoard(board) && NetworkTable::validNodeId(nodeId) && subIndex >= 1 &&
-         subIndex <= 0xFF;
+  return NetworkTable::validNode(board, nodeId) && subIndex >= 1 && subIndex <= 0xFF;
 }
 
 // The data bytes of an SDO read of (index, subIndex): the expedited reply's
@@ -29,14 +29,15 @@ std::optional<std::array<std::uint8_t, 2>> readObject(int board, int nodeId, std
   const std::int32_t r =
       HALVEX_SDOReadData(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId),
                          index, static_cast<std::uint8_t>(subIndex), &length, reply.data());
-  if (r != 0 || reply[0] == kSdoAbortReply) return std::nullopt;
-  return std::array<std::uint8_t, 2>{reply[4], reply[5]};
+  if (r != 0 || reply[0] == canopen::sdo::kAbort) return std::nullopt;
+  constexpr std::size_t at = canopen::sdo::kDataOffset;
+  return std::array<std::uint8_t, 2>{reply[at], reply[at + 1]};
 }
 
 }  // namespace
 
 std::optional<std::uint8_t> IoOperations::readDigitalOutput(int board, int nodeId, int group) {
-  const auto data = readObject(board, nodeId, kObjDigitalOutputs, group);
+  const auto data = readObject(board, nodeId, canopen::kDigitalOutputs8, group);
   if (!data) return std::nullopt;
   return (*data)[0];
 }
@@ -65,7 +66,7 @@ bool IoOperations::writeDigitalOutput(int board, int nodeId, int group, std::uin
 }
 
 std::optional<std::uint16_t> IoOperations::readAnalogueOutput(int board, int nodeId, int channel) {
-  const auto data = readObject(board, nodeId, kObjAnalogueOutputs, channel);
+  const auto data = readObject(board, nodeId, canopen::kAnalogueOutputs16, channel);
   if (!data) return std::nullopt;
   return static_cast<std::uint16_t>((*data)[0] | ((*data)[1] << 8));
 }

@@ -14,7 +14,7 @@ namespace hvx {
 namespace {
 
 // Writes entry number e (from 1) of the PDO through the library.
-std::int32_t writeEntry(int board, int nodeId, PdoDirection side, const PdoRecord &pdo, int e,
+std::int32_t writeEntry(int board, int nodeId, PdoDirection side, const PdoSlot &pdo, int e,
                         const MappingEntry &entry) {
   // The library sends the value's four bytes low first: bit length, sub-index, index.
   const std::uint32_t value = entry.value();
@@ -33,7 +33,7 @@ void MappingOperations::changed(int board, int nodeId, PdoDirection side, int sl
 bool MappingOperations::add(int board, int nodeId, PdoDirection side, int slot, IoObject object,
                             int channel) {
   const Busy busy;
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo) return false;
   const MappingEntry entry = ioMapping(object, channel);
   if (!hasRoomFor(*pdo, entry)) {
@@ -53,7 +53,7 @@ bool MappingOperations::add(int board, int nodeId, PdoDirection side, int slot, 
 bool MappingOperations::change(int board, int nodeId, PdoDirection side, int slot, int k,
                                IoObject object, int channel) {
   const Busy busy;
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo || k < 0 || k > pdo->EntryCount || k >= kMappingEntryCount) return false;
   const MappingEntry entry = ioMapping(object, channel);
   const std::int32_t r = writeEntry(board, nodeId, side, *pdo, k + 1, entry);
@@ -72,7 +72,7 @@ bool MappingOperations::change(int board, int nodeId, PdoDirection side, int slo
 
 bool MappingOperations::remove(int board, int nodeId, PdoDirection side, int slot, int k) {
   const Busy busy;
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo || k < 0 || k >= pdo->EntryCount) return false;
   const std::int32_t r =
       HALVEX_RemovePDO(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId),

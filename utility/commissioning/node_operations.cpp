@@ -12,10 +12,6 @@
 namespace hvx {
 namespace {
 
-bool validNode(int board, int nodeId) {
-  return NetworkTable::validBoard(board) && NetworkTable::validNodeId(nodeId);
-}
-
 // The reported count, or 32 with a warning when more were reported.
 std::uint8_t limitedCount(std::uint8_t reported, PdoDirection side) {
   if (reported <= kPdoSlotCount) return reported;
@@ -35,7 +31,7 @@ void storeIdentity(NodeRecord &node, const NodeFacts &facts) {
 
 bool NodeOperations::add(int board, int nodeId) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return false;
+  if (!NetworkTable::validNode(board, nodeId)) return false;
   const ProgressNote note(c_, QStringLiteral("Adding Board %1 - Node %2 …").arg(board).arg(nodeId));
   const std::int32_t r =
       HALVEX_AddNode(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId));
@@ -53,7 +49,7 @@ bool NodeOperations::add(int board, int nodeId) {
 
 bool NodeOperations::remove(int board, int nodeId) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return false;
+  if (!NetworkTable::validNode(board, nodeId)) return false;
   const std::int32_t r =
       HALVEX_RemoveNode(static_cast<std::uint32_t>(board), static_cast<std::uint8_t>(nodeId));
   if (r != 0) {
@@ -68,8 +64,8 @@ bool NodeOperations::remove(int board, int nodeId) {
 
 void NodeOperations::placePdo(int board, int nodeId, PdoDirection side, int slot,
                               std::uint16_t cobId) {
-  if (!validNode(board, nodeId) || slot < 0 || slot >= kPdoSlotCount) return;
-  PdoRecord &pdo = c_.table().node(board, nodeId).pdos(side)[slot];
+  if (!NetworkTable::validNode(board, nodeId) || !NetworkTable::validPdoSlot(slot)) return;
+  PdoSlot &pdo = c_.table().node(board, nodeId).pdos(side)[slot];
   pdo.CobId = cobId;
   const PdoFacts facts = askPdo(board, nodeId, cobId, side);
   if (!facts.mappingRead) return;
@@ -79,7 +75,7 @@ void NodeOperations::placePdo(int board, int nodeId, PdoDirection side, int slot
 }
 
 void NodeOperations::build(int board, int nodeId) {
-  if (!validNode(board, nodeId)) return;
+  if (!NetworkTable::validNode(board, nodeId)) return;
   NodeRecord &node = c_.table().node(board, nodeId);
   const NodeFacts facts = askNode(board, nodeId, true);
   storeIdentity(node, facts);
@@ -96,9 +92,9 @@ void NodeOperations::build(int board, int nodeId) {
 
 void NodeOperations::refresh(int board, int nodeId) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return;
-  NodeRecord &node = c_.table().node(board, nodeId);
-  if (!node.Present) return;
+  NodeRecord *present = c_.table().presentNode(board, nodeId);
+  if (!present) return;
+  NodeRecord &node = *present;
   const ProgressNote note(c_,
                           QStringLiteral("Refreshing Board %1 - Node %2 …").arg(board).arg(nodeId));
   const NodeFacts facts = askNode(board, nodeId, false);

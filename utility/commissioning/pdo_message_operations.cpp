@@ -10,8 +10,8 @@
 #include "commissioning/commissioning.h"
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
+#include "formatters/list_extent.h"
 #include "model/line_format.h"
-#include "model/list_extent.h"
 #include "model/network_table.h"
 #include "model/receive_poll.h"
 #include "model/rx_history.h"
@@ -21,16 +21,10 @@ namespace {
 
 const QString kNoItem = QStringLiteral("No item is selected");
 
-NodeRecord *presentNode(NetworkTable &table, int board, int nodeId) {
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(nodeId)) return nullptr;
-  NodeRecord &node = table.node(board, nodeId);
-  return node.Present ? &node : nullptr;
-}
-
-PdoRecord *usedPdo(NetworkTable &table, int board, int nodeId, PdoDirection side, int slot) {
-  NodeRecord *node = presentNode(table, board, nodeId);
-  if (!node || slot < 0 || slot >= kPdoSlotCount) return nullptr;
-  PdoRecord &pdo = node->pdos(side)[slot];
+PdoSlot *usedPdo(NetworkTable &table, int board, int nodeId, PdoDirection side, int slot) {
+  NodeRecord *node = table.presentNode(board, nodeId);
+  if (!node || !NetworkTable::validPdoSlot(slot)) return nullptr;
+  PdoSlot &pdo = node->pdos(side)[slot];
   return pdo.used() && pdo.MsgList ? &pdo : nullptr;
 }
 
@@ -52,7 +46,7 @@ QString now() {
 std::optional<int> PdoMessageOperations::addMessage(int board, int nodeId, int slot,
                                                     QStringList &inputs,
                                                     const QString &description) {
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
   if (!pdo) return std::nullopt;
   const auto line = buildRxMessageLine(pdo->CobId, pdo->DataLength, inputs, description);
   if (!line) return std::nullopt;
@@ -61,7 +55,7 @@ std::optional<int> PdoMessageOperations::addMessage(int board, int nodeId, int s
 
 std::optional<int> PdoMessageOperations::appendMessageLine(int board, int nodeId, int slot,
                                                            const QString &line) {
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
   if (!pdo) return std::nullopt;
   const int row = pdo->MsgList->add(line);
   pdo->MsgExtent = extentAfterAdd(pdo->MsgExtent, line);
@@ -71,7 +65,7 @@ std::optional<int> PdoMessageOperations::appendMessageLine(int board, int nodeId
 std::optional<int> PdoMessageOperations::changeMessage(int board, int nodeId, int slot, int row,
                                                        QStringList &inputs,
                                                        const QString &description) {
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
   if (!pdo) return std::nullopt;
   if (!validRow(*pdo->MsgList, row)) {
     showWarning(kNoItem);
@@ -86,7 +80,7 @@ std::optional<int> PdoMessageOperations::changeMessage(int board, int nodeId, in
 }
 
 bool PdoMessageOperations::deleteMessage(int board, int nodeId, int slot, int row) {
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
   if (!pdo) return false;
   if (!validRow(*pdo->MsgList, row)) {
     showWarning(kNoItem);
@@ -100,7 +94,7 @@ bool PdoMessageOperations::deleteMessage(int board, int nodeId, int slot, int ro
 
 std::optional<RxMessageFields> PdoMessageOperations::messageAt(int board, int nodeId, int slot,
                                                                int row) {
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
   if (!pdo) return std::nullopt;
   if (!validRow(*pdo->MsgList, row)) {
     showWarning(kNoItem);
@@ -112,7 +106,7 @@ std::optional<RxMessageFields> PdoMessageOperations::messageAt(int board, int no
 bool PdoMessageOperations::sendMessage(int board, int nodeId, int slot,
                                        const QStringList &byteTexts) {
   const Busy busy;
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
   if (!pdo) return false;
   SentMessage message;
   message.cobId = pdo->CobId;
@@ -131,7 +125,7 @@ bool PdoMessageOperations::sendMessage(int board, int nodeId, int slot,
 
 bool PdoMessageOperations::sendNodeListLine(int board, int nodeId, const QString &line) {
   const Busy busy;
-  NodeRecord *node = presentNode(c_.table(), board, nodeId);
+  NodeRecord *node = c_.table().presentNode(board, nodeId);
   if (!node) return false;
   const auto fields = decodeRxMessageLine(line);
   if (!fields) return false;
@@ -152,23 +146,23 @@ bool PdoMessageOperations::sendNodeListLine(int board, int nodeId, const QString
 }
 
 void PdoMessageOperations::clearMessages(int board, int nodeId, int slot) {
-  if (PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot))
+  if (PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot))
     pdo->MsgList->clear();
 }
 
 void PdoMessageOperations::clearHistory(int board, int nodeId, int slot) {
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Rx, slot);
   if (pdo && pdo->HistoryList) pdo->HistoryList->clear();
 }
 
 void PdoMessageOperations::clearNodeHistory(int board, int nodeId) {
-  NodeRecord *node = presentNode(c_.table(), board, nodeId);
+  NodeRecord *node = c_.table().presentNode(board, nodeId);
   if (node && node->RxHistoryList) node->RxHistoryList->clear();
 }
 
 bool PdoMessageOperations::remoteRequest(int board, int nodeId, int slot) {
   const Busy busy;
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Tx, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Tx, slot);
   if (!pdo) return false;
   std::uint8_t length = 0;
   std::uint8_t data[kPdoDataBytes] = {};
@@ -192,12 +186,12 @@ bool PdoMessageOperations::remoteRequest(int board, int nodeId, int slot) {
 }
 
 void PdoMessageOperations::clearReceived(int board, int nodeId, int slot) {
-  if (PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Tx, slot))
+  if (PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, PdoDirection::Tx, slot))
     pdo->MsgList->clear();
 }
 
 void PdoMessageOperations::clearNodeReceived(int board, int nodeId) {
-  NodeRecord *node = presentNode(c_.table(), board, nodeId);
+  NodeRecord *node = c_.table().presentNode(board, nodeId);
   if (node && node->TxMsgList) node->TxMsgList->clear();
 }
 

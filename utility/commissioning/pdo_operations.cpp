@@ -13,10 +13,6 @@ namespace hvx {
 
 namespace {
 
-bool validNode(int board, int nodeId) {
-  return NetworkTable::validBoard(board) && NetworkTable::validNodeId(nodeId);
-}
-
 QString listFullText(PdoDirection side) {
   return side == PdoDirection::Rx ? QStringLiteral("Rx PDO list is full !!")
                                   : QStringLiteral("Tx PDO list is full !!");
@@ -45,16 +41,16 @@ bool PdoOperations::refused(int board, int nodeId, PdoDirection side, std::uint1
   return true;
 }
 
-PdoRecord *usedPdo(NetworkTable &table, int board, int nodeId, PdoDirection side, int slot) {
-  if (!validNode(board, nodeId) || slot < 0 || slot >= kPdoSlotCount) return nullptr;
-  PdoRecord &pdo = table.node(board, nodeId).pdos(side)[slot];
+PdoSlot *usedPdo(NetworkTable &table, int board, int nodeId, PdoDirection side, int slot) {
+  if (!NetworkTable::validNode(board, nodeId) || !NetworkTable::validPdoSlot(slot)) return nullptr;
+  PdoSlot &pdo = table.node(board, nodeId).pdos(side)[slot];
   return pdo.used() ? &pdo : nullptr;
 }
 
 std::optional<int> PdoOperations::create(int board, int nodeId, PdoDirection side,
                                          std::uint16_t cobId) {
   const Busy busy;
-  if (!validNode(board, nodeId) || refused(board, nodeId, side, cobId, kNoPdoSlot))
+  if (!NetworkTable::validNode(board, nodeId) || refused(board, nodeId, side, cobId, kNoPdoSlot))
     return std::nullopt;
   const auto b = static_cast<std::uint32_t>(board);
   const auto n = static_cast<std::uint8_t>(nodeId);
@@ -98,7 +94,7 @@ void PdoOperations::place(int board, int nodeId, PdoDirection side, int slot, st
 bool PdoOperations::readdress(int board, int nodeId, PdoDirection side, int slot,
                               std::uint16_t newCobId) {
   const Busy busy;
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo) return false;
   const std::optional<PdoPlace> twin =
       cobIdHolder(c_.table().board(board), nodeId, side, pdo->CobId, slot);
@@ -125,7 +121,7 @@ bool PdoOperations::readdress(int board, int nodeId, PdoDirection side, int slot
 
 bool PdoOperations::remove(int board, int nodeId, PdoDirection side, int slot) {
   const Busy busy;
-  PdoRecord *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
+  PdoSlot *pdo = usedPdo(c_.table(), board, nodeId, side, slot);
   if (!pdo) return false;
   // Entry number 0 removes the whole PDO.
   const std::int32_t r =

@@ -52,7 +52,7 @@ QString pdoName(const NetworkTable &table, int board, int nodeId, PdoDirection s
 
 // The used slot of the side, or null for an invalid board, id or slot or a
 // free slot.
-PdoRecord *usedPdo(NetworkTable &table, int board, int nodeId, PdoDirection side, int slot);
+PdoSlot *usedPdo(NetworkTable &table, int board, int nodeId, PdoDirection side, int slot);
 
 }  // namespace hvx
 

@@ -9,18 +9,12 @@
 
 namespace hvx {
 
-namespace {
-
-bool validNode(int board, int nodeId) {
-  return NetworkTable::validBoard(board) && NetworkTable::validNodeId(nodeId);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ParameterChange PdoParameterOperations::setTxType(int board, int nodeId, PdoDirection side,
                                                   std::uint16_t cobId, std::uint8_t type) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return {};
+  if (!NetworkTable::validNode(board, nodeId)) return {};
   const std::int32_t r = HALVEX_PDOTxType(static_cast<std::uint32_t>(board),
                                           static_cast<std::uint8_t>(nodeId), cobId, type);
   if (r != 0) {
@@ -38,7 +32,7 @@ ParameterChange PdoParameterOperations::setTxType(int board, int nodeId, PdoDire
 ParameterChange PdoParameterOperations::setEventTimer(int board, int nodeId, PdoDirection side,
                                                       std::uint16_t cobId, std::uint16_t ms) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return {};
+  if (!NetworkTable::validNode(board, nodeId)) return {};
   const std::int32_t r = HALVEX_SetEventTimer(static_cast<std::uint32_t>(board),
                                               static_cast<std::uint8_t>(nodeId), cobId, ms);
   if (r != 0) {

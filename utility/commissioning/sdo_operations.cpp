@@ -6,11 +6,9 @@
 
 namespace hvx {
 
-NodeRecord *SdoOperations::presentNode(int board, int node) {
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return nullptr;
-  NodeRecord &record = c_.table().node(board, node);
-  if (!record.Present || !record.SdoList || !record.SdoResponseList) return nullptr;
-  return &record;
+NodeRecord *SdoOperations::sdoNode(int board, int node) {
+  NodeRecord *record = c_.table().presentNode(board, node);
+  return record && record->SdoList && record->SdoResponseList ? record : nullptr;
 }
 
 std::optional<SdoReply> SdoOperations::read(int board, int node, std::uint16_t index,
@@ -43,7 +41,7 @@ std::optional<SdoReply> SdoOperations::write(int board, int node, std::uint16_t 
 }
 
 bool SdoOperations::send(int board, int node, const sdo::Request &request) {
-  NodeRecord *record = presentNode(board, node);
+  NodeRecord *record = sdoNode(board, node);
   if (!record || request.bytes.size() > static_cast<std::size_t>(sdo::kMaxRequestBytes))
     return false;
   sdo::Fields sent = request.fields;
@@ -65,26 +63,26 @@ bool SdoOperations::send(int board, int node, const sdo::Request &request) {
 }
 
 int SdoOperations::addRequest(int board, int node, const QString &line) {
-  NodeRecord *record = presentNode(board, node);
+  NodeRecord *record = sdoNode(board, node);
   return record ? record->SdoList->add(line) : -1;
 }
 
 int SdoOperations::changeRequest(int board, int node, int row, const QString &line) {
-  NodeRecord *record = presentNode(board, node);
+  NodeRecord *record = sdoNode(board, node);
   return record ? record->SdoList->replace(row, line) : -1;
 }
 
 bool SdoOperations::removeRequest(int board, int node, int row) {
-  NodeRecord *record = presentNode(board, node);
+  NodeRecord *record = sdoNode(board, node);
   return record && record->SdoList->removeAt(row);
 }
 
 void SdoOperations::clearRequests(int board, int node) {
-  if (NodeRecord *record = presentNode(board, node)) record->SdoList->clear();
+  if (NodeRecord *record = sdoNode(board, node)) record->SdoList->clear();
 }
 
 void SdoOperations::clearResponses(int board, int node) {
-  if (NodeRecord *record = presentNode(board, node)) {
+  if (NodeRecord *record = sdoNode(board, node)) {
     record->SdoResponseList->clear();
     record->SdoResponseCount = 0;
   }

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "HALVEX.h"
+#include "formatters/sdo_lines.h"
 #include "model/network_table.h"
-#include "model/sdo_lines.h"
 
 namespace hvx {
 
@@ -61,7 +61,8 @@ class SdoOperations {
   void clearResponses(int board, int node);
 
  private:
-  NodeRecord *presentNode(int board, int node);
+  // The present node whose SDO lists exist; nullptr otherwise.
+  NodeRecord *sdoNode(int board, int node);
 
   Commissioning &c_;
 };

@@ -20,10 +20,6 @@ class HalvexEmcySource : public EmcySource {
   }
 };
 
-bool validNode(int board, int nodeId) {
-  return NetworkTable::validBoard(board) && NetworkTable::validNodeId(nodeId);
-}
-
 }  // namespace
 
 int SyncEmcyOperations::collectEmcy() {
@@ -47,7 +43,7 @@ void SyncEmcyOperations::clearBoardEmcy(int board) {
 
 bool SyncEmcyOperations::changeEmcyCobId(int board, int nodeId, std::uint32_t cobId) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return false;
+  if (!NetworkTable::validNode(board, nodeId)) return false;
   const std::int32_t r = HALVEX_ChangeEMCYID(static_cast<std::uint32_t>(board),
                                              static_cast<std::uint8_t>(nodeId), cobId);
   if (r != 0) {
@@ -62,7 +58,7 @@ bool SyncEmcyOperations::changeEmcyCobId(int board, int nodeId, std::uint32_t co
 
 bool SyncEmcyOperations::changeSyncCobId(int board, int nodeId, std::uint32_t cobId) {
   const Busy busy;
-  if (!validNode(board, nodeId)) return false;
+  if (!NetworkTable::validNode(board, nodeId)) return false;
   const std::int32_t r = HALVEX_ChangeSYNCID(static_cast<std::uint32_t>(board),
                                              static_cast<std::uint8_t>(nodeId), cobId);
   if (r != 0) {

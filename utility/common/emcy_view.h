@@ -9,7 +9,7 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 
-#include "model/emcy_meaning.h"
+#include "formatters/emcy_meaning.h"
 
 class QLabel;
 class QListWidget;

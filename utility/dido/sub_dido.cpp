@@ -1,17 +1,11 @@
 #include "dido/sub_dido.h"
 
-#include <QComboBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
-#include "art/art.h"
 #include "commissioning/io_operations.h"
-#include "common/refresh_timers.h"
-#include "common/widgets.h"
 #include "dialogs/dialogs.h"
-#include "dialogs/range_edit.h"
+#include "dialogs/field_range.h"
 #include "dido/lamp.h"
 #include "dido/lamp_group.h"
 #include "dido/lamp_layout.h"
@@ -19,50 +13,33 @@
 
 using namespace hvx;
 
-TSub_DIDO::TSub_DIDO(const Context &context)
-    : QWidget(nullptr, Qt::Window), Chooser(this, context.table), ctx_(context) {
-  setObjectName(QStringLiteral("Sub_DIDO"));
-  setWindowTitle(QStringLiteral("DI / DO"));
-  setWindowIcon(windowIcon());
+namespace {
 
-  BBtn_ShowDIDO = makeButton(this, QStringLiteral("BBtn_ShowDIDO"), QStringLiteral("Show"),
-                             QStringLiteral("Show I/O status"), QRect(192, 12, 57, 53));
-  makeLabel(this, QStringLiteral("DI Refresh"), 296, 12);
-  Edit_DIRefreshTime = makeEdit(this, QStringLiteral("Edit_DIRefreshTime"), QRect(296, 28, 65, 21),
-                                0, QStringLiteral("0"));
-  showRange(Edit_DIRefreshTime, ranges::kDiRefresh);
-  makeLabel(this, QStringLiteral("ms"), 366, 32);
-  BBtn_SetDITime = makeButton(this, QStringLiteral("BBtn_SetDITime"), QStringLiteral("Set"),
-                              QStringLiteral("Set DI refresh timer"), QRect(392, 12, 57, 53));
-  Grp_DO = makeGroup(this, QStringLiteral("Grp_DO"), QStringLiteral("DO"), QRect(8, 80, 513, 41));
-  Grp_DI = makeGroup(this, QStringLiteral("Grp_DI"), QStringLiteral("DI"), QRect(8, 128, 513, 41));
+constexpr int kGroupBoxHeight = 41;
 
-  doLamps_ = new LampGroup(Grp_DO, "Shape_DO");
-  diLamps_ = new LampGroup(Grp_DI, "Shape_DI");
-  connect(doLamps_, &LampGroup::pressed, this, &TSub_DIDO::OnDoShapeMouseDown);
-  for (int t = 0; t < dido::kTimerCount; ++t) {
-    auto *timer = new QTimer(this);
-    timer->setObjectName(QString::asprintf("Timer_DITimer%02d", t + 1));
-    connect(timer, &QTimer::timeout, this, [this, t] { Timer_DITimer(t); });
-    DiTimers.append(timer);
-  }
-  setFixedSize(538, Grp_DI->geometry().bottom() + 1 + 45);
-
-  connect(Chooser.Combo_Board, &QComboBox::activated, this, &TSub_DIDO::OnComBoBoardClick);
-  connect(BBtn_ShowDIDO, &QPushButton::clicked, this, &TSub_DIDO::BBtn_ShowDIDOClick);
-  connect(BBtn_SetDITime, &QPushButton::clicked, this, &TSub_DIDO::BBtn_SetDITimeClick);
+IoWindowDesign design() {
+  return {QStringLiteral("Sub_DIDO"), QStringLiteral("DI / DO"), QStringLiteral("DI"),
+          QStringLiteral("DO"), QStringLiteral("BBtn_ShowDIDO"), ranges::kDiRefresh,
+          kGroupBoxHeight, 513, dido::kTimerCount,
+          // Below Grp_DI (top 128) by the bottom margin.
+          QSize(538, 128 + kGroupBoxHeight + dido::kBottomMargin)};
 }
 
-void TSub_DIDO::OnComBoBoardClick() {
-  Chooser.chooseBoard();
+}  // namespace
+
+TSub_DIDO::TSub_DIDO(const Context &context) : IoWindow(context, design()) {
+  doLamps_ = new LampGroup(OutputGroup, "Shape_DO");
+  diLamps_ = new LampGroup(InputGroup, "Shape_DI");
+  connect(doLamps_, &LampGroup::pressed, this, &TSub_DIDO::OnDoShapeMouseDown);
+  connect(ShowButton, &QPushButton::clicked, this, &TSub_DIDO::BBtn_ShowDIDOClick);
+  connect(SetButton, &QPushButton::clicked, this, &TSub_DIDO::BBtn_SetDITimeClick);
 }
 
 void TSub_DIDO::BBtn_ShowDIDOClick() {
-  const std::optional<ChosenNode> chosen = Chooser.chosen();
-  if (!chosen) return;
-  shownBoard_ = chosen->board;
-  shownNode_ = chosen->node;
-  const NodeRecord &node = ctx_.table.node(shownBoard_, shownNode_);
+  showChosenNode();
+}
+
+void TSub_DIDO::showNode(const NodeRecord &node) {
   IoOperations io(ctx_.commissioning);
   QList<GroupValue> outputs, inputs;
   for (int g = 1; g <= dido::shownGroups(node.DoCount); ++g)
@@ -88,14 +65,8 @@ void TSub_DIDO::showGroups(const QList<GroupValue> &outputs, const QList<GroupVa
   for (int g = 1; g <= diGroups_; ++g)
     diLamps_->setGroupValue(g, inputs[g - 1].value_or(0));
   diLamps_->showGroups(diGroups_);
-  applyLayout();
-}
-
-void TSub_DIDO::applyLayout() {
   const dido::WindowLayout l = dido::windowLayout(doGroups_, diGroups_);
-  Grp_DO->resize(Grp_DO->width(), l.doHeight);
-  Grp_DI->setGeometry(Grp_DI->x(), l.diTop, Grp_DI->width(), l.diHeight);
-  setFixedSize(width(), l.windowHeight);
+  applyLayout(l.doHeight, l.diTop, l.diHeight, l.windowHeight);
 }
 
 void TSub_DIDO::OnDoShapeMouseDown(QPoint globalPos) {
@@ -114,11 +85,7 @@ void TSub_DIDO::OnDoShapeMouseDown(QPoint globalPos) {
 }
 
 void TSub_DIDO::BBtn_SetDITimeClick() {
-  if (diGroups_ == 0) return;
-  const std::optional<std::int64_t> period =
-      typedInRange(Edit_DIRefreshTime->text(), ranges::kDiRefresh);
-  if (!period) return;
-  setRefreshTimers(DiTimers, refreshTimersFor(diGroups_), static_cast<int>(*period));
+  setRefreshTime();
 }
 
 void TSub_DIDO::Timer_DITimer(int t) {

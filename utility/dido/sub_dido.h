@@ -4,32 +4,23 @@
 
 #include <QList>
 #include <QPoint>
-#include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include "common/context.h"
-#include "common/node_chooser.h"
-
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QTimer;
+#include "common/io_window.h"
 
 namespace hvx {
 class LampGroup;
 }  // namespace hvx
 
-class TSub_DIDO : public QWidget {
+class TSub_DIDO : public hvx::IoWindow {
   Q_OBJECT
  public:
   explicit TSub_DIDO(const hvx::Context &context);
 
  public slots:
-  // Board choice: the chosen board's present nodes in Combo_Node.
-  void OnComBoBoardClick();
   // Reads the chosen node's output and input groups and shows them.
   void BBtn_ShowDIDOClick();
   // Switches the bit of the output lamp under the pointer and writes its group.
@@ -40,28 +31,20 @@ class TSub_DIDO : public QWidget {
   void Timer_DITimer(int t);
 
  private:
-  hvx::NodeChooser Chooser;  // Combo_Board, Combo_Node
-  QPushButton *BBtn_ShowDIDO;
-
   // One 8-bit group as read from the node; empty when the read failed.
   using GroupValue = std::optional<std::uint8_t>;
+
+  void showNode(const hvx::NodeRecord &node) override;
+  int shownInputs() const override { return diGroups_; }
+  void refreshInputs(int t) override { Timer_DITimer(t); }
   // Lamps of the groups read at a Show, the other lamps hidden, the window
   // sized to them; stores the output values.
   void showGroups(const QList<GroupValue> &outputs, const QList<GroupValue> &inputs);
-  void applyLayout();
 
-  hvx::Context ctx_;
-  QGroupBox *Grp_DO;
-  QGroupBox *Grp_DI;
-  QLineEdit *Edit_DIRefreshTime;
-  QPushButton *BBtn_SetDITime;
   hvx::LampGroup *doLamps_;
   hvx::LampGroup *diLamps_;
-  QList<QTimer *> DiTimers;  // Timer_DITimer01 .. Timer_DITimer08
 
   // What the last Show showed.
-  int shownBoard_ = 0;
-  int shownNode_ = 0;
   int doGroups_ = 0;
   int diGroups_ = 0;
   // Last value written or read per output group: a click switches one bit.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "canopen/sdo.h"
 
 namespace hvx {
@@ -17,7 +18,8 @@ std::optional<std::uint16_t> readNodeNumber(int board, int nodeId, std::uint16_t
       reply[0] == canopen::sdo::kAbort) {
     return std::nullopt;
   }
-  return twoBytes ? static_cast<std::uint16_t>(reply[4] | (reply[5] << 8)) : reply[4];
+  constexpr std::size_t at = canopen::sdo::kDataOffset;
+  return twoBytes ? static_cast<std::uint16_t>(reply[at] | (reply[at + 1] << 8)) : reply[at];
 }
 
 namespace {
@@ -77,7 +79,7 @@ PdoFacts askPdo(int board, int nodeId, std::uint16_t cobId, PdoDirection directi
       facts.pdoNumber);
   facts.txType = static_cast<std::uint8_t>(
       readNodeNumber(board, nodeId, commIndex, canopen::kPdoTransmissionTypeSub, false)
-          .value_or(0xFF));
+          .value_or(canopen::pdo::kEventProfile));
   if (direction == PdoDirection::Tx) {
     facts.eventTimer =
         readNodeNumber(board, nodeId, commIndex, canopen::kPdoEventTimerSub, true).value_or(0);

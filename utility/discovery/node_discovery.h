@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "HALVEX.h"
+#include "canopen/pdo.h"
 #include "model/network_table.h"
 
 namespace hvx {
@@ -49,8 +50,8 @@ struct PdoFacts {
   std::uint8_t entryCount = 0;  // as reported
   std::uint8_t dataLength = 0;  // as reported
   std::array<std::uint32_t, HALVEX_MAX_MAPPING> mapping{};
-  std::uint8_t txType = 0xFF;    // 0xFF when not answered
-  std::uint16_t eventTimer = 0;  // transmit PDOs; 0 when not answered
+  std::uint8_t txType = canopen::pdo::kEventProfile;  // also when not answered
+  std::uint16_t eventTimer = 0;                       // transmit PDOs; 0 when not answered
 };
 
 // Guard time, producer heartbeat time, the I/O counts when withIoCounts, the device name, then the

@@ -28,18 +28,6 @@ struct DataTypeInfo {
   std::uint8_t bytes;  // encoded size; 0 for strings and domains
 };
 
-using canopen::kBoolean;
-using canopen::kDomain;
-using canopen::kInteger16;
-using canopen::kInteger32;
-using canopen::kInteger8;
-using canopen::kOctetString;
-using canopen::kReal32;
-using canopen::kUnsigned16;
-using canopen::kUnsigned32;
-using canopen::kUnsigned8;
-using canopen::kVisibleString;
-
 // The basic type with this code, or nullptr.
 const DataTypeInfo *basicType(std::uint16_t code);
 

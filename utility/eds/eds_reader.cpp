@@ -12,6 +12,7 @@
 
 #include "canopen/cob_ids.h"
 #include "canopen/data_types.h"
+#include "canopen/objects.h"
 #include "eds/data_types.h"
 #include "eds/eds_numbers.h"
 
@@ -338,7 +339,8 @@ class Reader {
       } else if (rest.substr(0, 3) == "SUB") {
         const std::optional<std::uint64_t> sub = parseHex(rest.substr(3));
         if (!sub) fail(s.line, "[" + s.name + "] has no hexadecimal sub-index");
-        if (*sub > 0xFE) fail(s.line, "sub-index of [" + s.name + "] is above 0xFE");
+        if (*sub > canopen::kMaxSubIndex)
+          fail(s.line, "sub-index of [" + s.name + "] is above 0xFE");
         o.subs[static_cast<std::uint8_t>(*sub)] = &s;
       } else if (rest == "NAME") {
         o.names = &s;
@@ -382,7 +384,8 @@ class Reader {
     o.name = required(s, "PARAMETERNAME", "ParameterName").value;
     o.objectType = objectTypeOf(s);
     const std::uint64_t subNumber = optionalNumber(s, "SUBNUMBER", 0xFF).value_or(0);
-    o.compactSubObj = static_cast<unsigned>(optionalNumber(s, "COMPACTSUBOBJ", 0xFE).value_or(0));
+    o.compactSubObj = static_cast<unsigned>(
+        optionalNumber(s, "COMPACTSUBOBJ", canopen::kMaxSubIndex).value_or(0));
     const bool structured = o.objectType == ObjectCode::Array ||
                             o.objectType == ObjectCode::Record ||
                             o.objectType == ObjectCode::DefStruct;
@@ -433,7 +436,8 @@ class Reader {
     // Names and values are keyed by sub-index, counted by NrOfEntries.
     auto keyed = [&](const Section *aux, std::map<std::uint8_t, std::string> &into) {
       if (!aux) return;
-      const std::uint64_t count = numberOf(required(*aux, "NROFENTRIES", "NrOfEntries"), 0xFE);
+      const std::uint64_t count =
+          numberOf(required(*aux, "NROFENTRIES", "NrOfEntries"), canopen::kMaxSubIndex);
       for (const auto &[name, key] : aux->keys) {
         if (name == "NROFENTRIES") continue;
         const std::optional<std::uint64_t> sub = parseDecimal(name);
@@ -453,7 +457,7 @@ class Reader {
 
     Entry count;
     count.name = "NrOfObjects";
-    count.dataType = kUnsigned8;
+    count.dataType = canopen::kUnsigned8;
     count.access = AccessType::ReadOnly;
     count.defaultValue = std::to_string(o.compactSubObj);
     count.defaultNumber = o.compactSubObj;
@@ -480,7 +484,7 @@ class Reader {
     const Key *type = s.find("DATATYPE");
     if (type == nullptr && o.objectType != ObjectCode::Domain)
       fail(s.line, "[" + s.name + "] has no DataType");
-    e.dataType = type ? static_cast<std::uint16_t>(numberOf(*type, 0xFFFF)) : kDomain;
+    e.dataType = type ? static_cast<std::uint16_t>(numberOf(*type, 0xFFFF)) : canopen::kDomain;
     e.access = accessOf(required(s, "ACCESSTYPE", "AccessType"));
     if (const Key *k = s.find("PDOMAPPING")) e.pdoMapping = numberOf(*k, 1) == 1;
     const Key *def = s.find("DEFAULTVALUE");

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "model/line_format.h"
 
 namespace hvx {
@@ -115,12 +117,13 @@ class LineSource {
 };
 
 std::optional<IoObject> ioObject(std::uint8_t indexHi, std::uint8_t indexLo, PdoDirection side) {
+  const auto index = static_cast<std::uint16_t>(indexHi << 8 | indexLo);
   if (side == PdoDirection::Rx) {
-    if (indexHi == 0x62 && indexLo == 0x00) return IoObject::DigitalOutput;
-    if (indexHi == 0x64 && indexLo == 0x11) return IoObject::AnalogOutput;
+    if (index == canopen::kDigitalOutputs8) return IoObject::DigitalOutput;
+    if (index == canopen::kAnalogueOutputs16) return IoObject::AnalogOutput;
   } else {
-    if (indexHi == 0x60 && indexLo == 0x00) return IoObject::DigitalInput;
-    if (indexHi == 0x64 && indexLo == 0x01) return IoObject::AnalogInput;
+    if (index == canopen::kDigitalInputs8) return IoObject::DigitalInput;
+    if (index == canopen::kAnalogueInputs16) return IoObject::AnalogInput;
   }
   return std::nullopt;
 }
@@ -283,12 +286,12 @@ class Reader {
     if (usable && nodeUsable()) removeUnnamed(side, count, named);
   }
 
-  static bool sameEntry(const PdoRecord &pdo, int k, const MappingLine &m) {
+  static bool sameEntry(const PdoSlot &pdo, int k, const MappingLine &m) {
     return pdo.EntryBits[k] == m.bytes[0] && pdo.EntrySubIndex[k] == m.bytes[1] &&
            pdo.EntryIndexLo[k] == m.bytes[2] && pdo.EntryIndexHi[k] == m.bytes[3];
   }
 
-  PdoRecord &record(PdoDirection side, int slot) {
+  PdoSlot &record(PdoDirection side, int slot) {
     return table_.node(*board_, *node_).pdos(side)[slot];
   }
 
@@ -357,7 +360,7 @@ class Reader {
 
   void applyParameters(const PdoLine &pdo, PdoDirection side, int slot) {
     if (!nodeUsable()) return;
-    PdoRecord &rec = record(side, slot);
+    PdoSlot &rec = record(side, slot);
     if (!rec.used()) return;
     rec.DataLength = pdo.dataLength;
     if (side == PdoDirection::Rx) {
@@ -368,17 +371,17 @@ class Reader {
       if (rec.TxType != pdo.txType) {
         const int r = target_.callPdoTxType(b, n, cobId, pdo.txType);
         if (r != 0) target_.showError(QStringLiteral("Set transmission type failure"), r);
-        record(side, slot).TxType = r != 0 ? 0xFF : pdo.txType;
+        record(side, slot).TxType = r != 0 ? canopen::pdo::kEventProfile : pdo.txType;
       }
       if (record(side, slot).EventTimer != pdo.eventTimer) {
         const int r = target_.callSetEventTimer(b, n, cobId, pdo.eventTimer);
         if (r != 0) target_.showError(QStringLiteral("Set Event Timer failure"), r);
-        PdoRecord &after = record(side, slot);
+        PdoSlot &after = record(side, slot);
         if (r != 0) {
           after.EventTimer = 0;
         } else {
           after.EventTimer = pdo.eventTimer;
-          if (pdo.eventTimer != 0) after.TxType = 0xFF;
+          if (pdo.eventTimer != 0) after.TxType = canopen::pdo::kEventProfile;
         }
       }
     }
@@ -393,7 +396,7 @@ class Reader {
     if (node.pdoCount(side) == sectionCount) return;
     for (int slot = 0; slot < kPdoSlotCount; ++slot) {
       if (!nodeUsable()) return;
-      const PdoRecord &pdo = table_.node(*board_, *node_).pdos(side)[slot];
+      const PdoSlot &pdo = table_.node(*board_, *node_).pdos(side)[slot];
       if (!pdo.used()) continue;
       if (std::find(named.begin(), named.end(), pdo.CobId) == named.end())
         target_.removePdo(*board_, *node_, side, slot);

@@ -10,13 +10,13 @@ namespace {
 
 // COB-IDs of the used slots of one side, ascending; the first slot holding
 // each COB-ID is the one written.
-std::vector<const PdoRecord *> pdosByCobId(const NodeRecord &node, PdoDirection direction) {
-  std::vector<const PdoRecord *> pdos;
-  for (const PdoRecord &pdo : node.pdos(direction)) {
+std::vector<const PdoSlot *> pdosByCobId(const NodeRecord &node, PdoDirection direction) {
+  std::vector<const PdoSlot *> pdos;
+  for (const PdoSlot &pdo : node.pdos(direction)) {
     if (pdo.used()) pdos.push_back(&pdo);
   }
   std::stable_sort(pdos.begin(), pdos.end(),
-                   [](const PdoRecord *a, const PdoRecord *b) { return a->CobId < b->CobId; });
+                   [](const PdoSlot *a, const PdoSlot *b) { return a->CobId < b->CobId; });
   return pdos;
 }
 
@@ -35,7 +35,7 @@ void writeLines(LineSink &out, const TextList *list, int count, const char *pref
   }
 }
 
-void writeMapping(LineSink &out, const PdoRecord &pdo) {
+void writeMapping(LineSink &out, const PdoSlot &pdo) {
   const int entries = std::min<int>(pdo.EntryCount, kMappingEntryCount);
   for (int k = 0; k < entries; ++k) {
     out.format("    [%02X,%02X,%02X,%02X]\n", pdo.EntryBits[k], pdo.EntrySubIndex[k],
@@ -53,7 +53,7 @@ void writeNode(LineSink &out, int board, int id, const NodeRecord &node,
 
   const auto rx = pdosByCobId(node, PdoDirection::Rx);
   out.format("  [RxPDO: %02d]\n", static_cast<int>(rx.size()));
-  for (const PdoRecord *pdo : rx) {
+  for (const PdoSlot *pdo : rx) {
     const int messages = countedLines(
         pdo->MsgList.get(),
         where + QString::asprintf(": messages of receive PDO 0x%03X", pdo->CobId), report);
@@ -65,7 +65,7 @@ void writeNode(LineSink &out, int board, int id, const NodeRecord &node,
 
   const auto tx = pdosByCobId(node, PdoDirection::Tx);
   out.format("  [TxPDO: %02d]\n", static_cast<int>(tx.size()));
-  for (const PdoRecord *pdo : tx) {
+  for (const PdoSlot *pdo : tx) {
     out.format("   [0x%03X: TxType:%02X, EventTimer:%04X, Entry:%d, Len:%d]\n", pdo->CobId,
                pdo->TxType, pdo->EventTimer, pdo->EntryCount, pdo->DataLength);
     writeMapping(out, *pdo);

@@ -72,7 +72,7 @@ void THVX_Utility::BBtn_SaveClick() {
 bool THVX_Utility::saveSettings() {
   const QString name = dialogs().saveFileName(this, QStringLiteral("HVX Files (*.hvx)"));
   if (name.isEmpty()) return false;
-  if (!SettingsFileOperations(c_).save(name)) return false;
+  if (!SettingsFileOperations(ctx_.commissioning).save(name)) return false;
   markSaved();
   return true;
 }
@@ -80,7 +80,7 @@ bool THVX_Utility::saveSettings() {
 void THVX_Utility::BBtn_SaveAllMessageClick() {
   const QString name = dialogs().saveFileName(this, QStringLiteral("Text Files (*.txt)"));
   if (name.isEmpty()) return;
-  SettingsFileOperations(c_).exportMessages(name);
+  SettingsFileOperations(ctx_.commissioning).exportMessages(name);
 }
 
 void THVX_Utility::BBtn_LoadClick() {
@@ -90,7 +90,7 @@ void THVX_Utility::BBtn_LoadClick() {
 }
 
 bool THVX_Utility::makeRoomForLoad() {
-  if (!table_.anyBoardActive()) return true;
+  if (!ctx_.table.anyBoardActive()) return true;
   switch (dialogs().askChoice(QStringLiteral("The network is set up already. Replace the current "
                                              "set-up, add to it, or cancel?"),
                               kLoadCaption, QStringLiteral("&Replace"), QStringLiteral("&Add"),
@@ -104,7 +104,8 @@ bool THVX_Utility::makeRoomForLoad() {
   }
   // Replace: every board off line first; the file brings up what it names.
   for (int board = 0; board < kBoardCount; ++board) {
-    if (table_.board(board).Active && !BoardOperations(c_).close(board)) return false;
+    if (ctx_.table.board(board).Active && !BoardOperations(ctx_.commissioning).close(board))
+      return false;
   }
   return true;
 }
@@ -117,8 +118,8 @@ void THVX_Utility::loadSettingsFile(const QByteArray &fileSystemName) {
   bool succeeded = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   {
-    ProgressReplay replay(c_, this, shownName);
-    result = SettingsFileOperations(c_).loadNamed(fileSystemName, &replay);
+    ProgressReplay replay(ctx_.commissioning, this, shownName);
+    result = SettingsFileOperations(ctx_.commissioning).loadNamed(fileSystemName, &replay);
     summary = loadSummary(shownName, result, replay);
     succeeded = loadSucceeded(result, replay);
   }
@@ -137,7 +138,7 @@ QByteArray THVX_Utility::savedForm() const {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  writeSettings(table_, buffer);
+  writeSettings(ctx_.table, buffer);
   return bytes;
 }
 

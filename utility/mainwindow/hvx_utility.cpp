@@ -59,16 +59,15 @@ QRect inArea(const QRect &windowRect) {
 
 }  // namespace
 
-THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commissioning &c)
-    : QWidget(nullptr), table_(table), selection_(selection), c_(c) {
+THVX_Utility::THVX_Utility(const Context &context) : QWidget(nullptr), ctx_(context) {
   // 1. The window from its design; nothing is current yet.
   setObjectName(QStringLiteral("HVX_Utility"));
   setWindowIcon(windowIcon());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  selection_.setBoard(0);
-  selection_.setNode(0);
+  ctx_.selection.setBoard(0);
+  ctx_.selection.setNode(0);
 
   // Tool bar on top; below it the tree and the panels' area share the width.
   Layout_Main = new QVBoxLayout(this);
@@ -84,7 +83,7 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   Split_Main->setHandleWidth(kSplitterHandle);
   Split_Main->setChildrenCollapsible(false);
   body->addWidget(Split_Main);
-  Tree_Network = new NetworkTree(Split_Main, table_);
+  Tree_Network = new NetworkTree(Split_Main, ctx_.table);
   Tree_Network->setMinimumWidth(120);
   Panel_Area = new QWidget(Split_Main);
   Panel_Area->setObjectName(QStringLiteral("Panel_Area"));
@@ -108,7 +107,7 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   Lab_Waitting->move(inArea(QRect(218, 195, 0, 0)).topLeft());
   Lab_Waitting->adjustSize();
   buildPanels();
-  Status_Line = new StatusLine(this, c_);
+  Status_Line = new StatusLine(this, ctx_.commissioning);
   Status_Line->setFixedHeight(kStatusLineHeight);
   Layout_Main->addWidget(Status_Line);
 
@@ -138,7 +137,7 @@ THVX_Utility::THVX_Utility(NetworkTable &table, Selection &selection, Commission
   connect(Tree_Network, &NetworkTree::clicked, this, &THVX_Utility::OnTreeClick);
   connect(Tree_Network, &NetworkTree::doubleClicked, this, &THVX_Utility::OnDblTreeClick);
   connect(Tree_Network, &NetworkTree::rightPressed, this, &THVX_Utility::OnMouseRightDown);
-  new DescriptionMenu(Tree_Network, Context{table_, selection_, c_});
+  new DescriptionMenu(Tree_Network, ctx_);
   followCommissioning();
   markSaved();
 }
@@ -151,27 +150,27 @@ QTableView *THVX_Utility::boardEmcyView(int switchNo) const {
 
 void THVX_Utility::followCommissioning() {
   NetworkTree *tree = Tree_Network;
-  connect(&c_, &Commissioning::boardOnline, this, [this, tree](int board) {
+  connect(&ctx_.commissioning, &Commissioning::boardOnline, this, [this, tree](int board) {
     tree->addBoard(board);
     setStartLook(false);
     Timer_EMCY->start(500);
   });
-  connect(&c_, &Commissioning::boardOffline, this, [this, tree](int board) {
-    tree->removeBoard(board, selection_.board());
-    if (!table_.anyBoardActive()) {
+  connect(&ctx_.commissioning, &Commissioning::boardOffline, this, [this, tree](int board) {
+    tree->removeBoard(board, ctx_.selection.board());
+    if (!ctx_.table.anyBoardActive()) {
       setStartLook(true);
       Timer_EMCY->stop();
       Timer_EMCY->setInterval(0);
     }
   });
-  connect(&c_, &Commissioning::nodeDiscovered, tree, &NetworkTree::drawNode);
-  connect(&c_, &Commissioning::nodeRemoved, tree, &NetworkTree::removeNode);
-  connect(&c_, &Commissioning::nodeChanged, tree, &NetworkTree::updateNode);
-  connect(&c_, &Commissioning::pdoChanged, tree,
+  connect(&ctx_.commissioning, &Commissioning::nodeDiscovered, tree, &NetworkTree::drawNode);
+  connect(&ctx_.commissioning, &Commissioning::nodeRemoved, tree, &NetworkTree::removeNode);
+  connect(&ctx_.commissioning, &Commissioning::nodeChanged, tree, &NetworkTree::updateNode);
+  connect(&ctx_.commissioning, &Commissioning::pdoChanged, tree,
           [tree](int board, int node, PdoDirection, int) { tree->updateNode(board, node); });
-  connect(&selection_, &Selection::focusRequested, tree,
+  connect(&ctx_.selection, &Selection::focusRequested, tree,
           [tree](const TreeTarget &target) { tree->selectItem(tree->itemOf(target)); });
-  connect(&selection_, &Selection::reshowRequested, this, &THVX_Utility::OnTreeClick);
+  connect(&ctx_.selection, &Selection::reshowRequested, this, &THVX_Utility::OnTreeClick);
 }
 
 void THVX_Utility::setWindows(QWidget *board, QWidget *node, QWidget *dido, QWidget *aiao,
@@ -232,7 +231,7 @@ void THVX_Utility::buildToolBar() {
 }
 
 void THVX_Utility::buildPanels() {
-  const Context ctx{table_, selection_, c_};
+  const Context &ctx = ctx_;
   NodePara = new Grp_NodePara(this, ctx);
   PDOCobId = new Grp_PDOCobId(this, ctx);
   PDOMapOut = new Grp_PDOMap(this, ctx, PdoDirection::Rx);
@@ -293,8 +292,8 @@ void THVX_Utility::showBeside(QWidget *window) {
 }
 
 void THVX_Utility::createEmcyLists() {
-  for (const DetectedBoard &b : c_.detectedBoards()) {
-    EMCY->addBoardList(b.switchNo, b.index, table_.board(b.switchNo).EmcyList.get());
+  for (const DetectedBoard &b : ctx_.commissioning.detectedBoards()) {
+    EMCY->addBoardList(b.switchNo, b.index, ctx_.table.board(b.switchNo).EmcyList.get());
   }
 }
 
@@ -309,7 +308,7 @@ void THVX_Utility::hideAllPanels() {
 }
 
 void THVX_Utility::Timer_EMCYTimer() {
-  SyncEmcyOperations(c_).collectEmcy();
+  SyncEmcyOperations(ctx_.commissioning).collectEmcy();
 }
 
 void THVX_Utility::BBtn_BoardClick() {

@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QWidget>
+
 #include <memory>
+#include "common/context.h"
 
 #include "model/network_table.h"
 #include "model/selection.h"
@@ -50,7 +52,7 @@ class THVX_Utility : public QWidget {
   // Builds the window with the library version in its caption and one EMCY
   // list per board the commissioning layer detected (started before), and
   // follows the layer's signals and the selection's requests.
-  THVX_Utility(hvx::NetworkTable &table, hvx::Selection &selection, hvx::Commissioning &c);
+  explicit THVX_Utility(const hvx::Context &context);
   ~THVX_Utility() override;
 
   // The windows the toolbar shows (created after this one; only shown).
@@ -171,9 +173,7 @@ class THVX_Utility : public QWidget {
   // The node record of CurrentBoard / CurrentNode.
   hvx::NodeRecord &currentNode();
 
-  hvx::NetworkTable &table_;
-  hvx::Selection &selection_;
-  hvx::Commissioning &c_;
+  hvx::Context ctx_;
 
   QWidget *boardWindow_ = nullptr;
   QWidget *nodeWindow_ = nullptr;

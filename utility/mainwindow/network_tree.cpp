@@ -3,8 +3,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include "formatters/tree_labels.h"
 #include "model/network_table.h"
-#include "model/tree_labels.h"
 
 namespace hvx {
 namespace {
@@ -171,7 +171,7 @@ void NetworkTree::updateNode(int board, int nodeId) {
     const std::optional<PdoDirection> side = sideOf(p.level);
     if (!side) continue;
     for (int slot = 0; slot < kPdoSlotCount; ++slot) {
-      const PdoRecord &pdo = node.pdos(*side)[slot];
+      const PdoSlot &pdo = node.pdos(*side)[slot];
       const TreeTarget pdoTarget = TreeTarget::pdoItem(board, nodeId, *side, slot);
       QTreeWidgetItem *pdoItem = childOf(child, pdoTarget);
       if (!pdo.used()) {

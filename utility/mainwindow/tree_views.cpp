@@ -22,7 +22,7 @@
 using namespace hvx;
 
 NodeRecord &THVX_Utility::currentNode() {
-  return table_.node(selection_.board(), selection_.node());
+  return ctx_.table.node(ctx_.selection.board(), ctx_.selection.node());
 }
 
 void THVX_Utility::OnTreeClick() {
@@ -32,13 +32,13 @@ void THVX_Utility::OnTreeClick() {
   NodeTx->hide();
 
   QTreeWidgetItem *item = Tree_Network->selectedItem();
-  if (!table_.anyBoardActive() || !item) return;
+  if (!ctx_.table.anyBoardActive() || !item) return;
   const TreeTarget target = NetworkTree::targetOf(item);
   if (target.level != TreeLevel::Board) {
     nodeSetter(target.node);
     boardSetter(target.board);
   }
-  selection_.setLevel(target.level);
+  ctx_.selection.setLevel(target.level);
   if (target.level != TreeLevel::Board && !currentNode().Present) return;
   switch (target.level) {
     case TreeLevel::Board:
@@ -71,24 +71,24 @@ void THVX_Utility::OnTreeClick() {
 }
 
 void THVX_Utility::boardSetter(int board) {
-  if (!NetworkTable::validBoard(board) || !table_.board(board).Active) return;
-  selection_.setBoard(board);
+  if (!ctx_.table.activeBoard(board)) return;
+  ctx_.selection.setBoard(board);
 }
 
 void THVX_Utility::nodeSetter(int node) {
-  if (NetworkTable::validNodeId(node)) selection_.setNode(node);
+  if (NetworkTable::validNodeId(node)) ctx_.selection.setNode(node);
 }
 
 void THVX_Utility::showBoardView(int boardNo) {
   boardSetter(boardNo);
-  selection_.setNode(0);
-  NodePara->showBoard(selection_.board());
+  ctx_.selection.setNode(0);
+  NodePara->showBoard(ctx_.selection.board());
   NodePara->show();
 }
 
 void THVX_Utility::showNodeView() {
-  const int board = selection_.board();
-  const int node = selection_.node();
+  const int board = ctx_.selection.board();
+  const int node = ctx_.selection.node();
   NodeRx->showNode(board, node);
   NodeTx->showNode(board, node);
   PDOSDO->showNode(board, node);
@@ -100,22 +100,22 @@ void THVX_Utility::showNodeView() {
 }
 
 void THVX_Utility::showSyncView() {
-  SYNC->showBoard(selection_.board());
-  SYNCCobId->showNode(selection_.node());
+  SYNC->showBoard(ctx_.selection.board());
+  SYNCCobId->showNode(ctx_.selection.node());
   SYNCCobId->show();
   SYNC->show();
 }
 
 void THVX_Utility::showEmcyView() {
-  EMCY->showBoard(selection_.board());
-  NodeEMCY->showNode(selection_.board(), selection_.node());
+  EMCY->showBoard(ctx_.selection.board());
+  NodeEMCY->showNode(ctx_.selection.board(), ctx_.selection.node());
   EMCY->show();
   NodeEMCY->show();
 }
 
 void THVX_Utility::showFolderView(PdoDirection side) {
-  const int board = selection_.board();
-  const int node = selection_.node();
+  const int board = ctx_.selection.board();
+  const int node = ctx_.selection.node();
   PDOCobId->showSide(board, node, side, kNoPdoSlot);
   PDOPara->showSide(board, node, side);
   PDOCobId->show();
@@ -130,8 +130,8 @@ void THVX_Utility::showFolderView(PdoDirection side) {
 }
 
 void THVX_Utility::showPdoView(PdoDirection side, int slot) {
-  const int board = selection_.board();
-  const int node = selection_.node();
+  const int board = ctx_.selection.board();
+  const int node = ctx_.selection.node();
   const bool rx = side == PdoDirection::Rx;
   const NodeRecord &record = currentNode();
   const bool used = slot >= 0 && slot < kPdoSlotCount && record.pdos(side)[slot].used();
@@ -142,7 +142,7 @@ void THVX_Utility::showPdoView(PdoDirection side, int slot) {
     TxData->showPdo(board, node, used ? slot : kNoPdoSlot);
   }
   if (!used) return;
-  selection_.setPdo(slot, record.pdos(side)[slot].CobId);
+  ctx_.selection.setPdo(slot, record.pdos(side)[slot].CobId);
   Grp_PDOMap *map = rx ? PDOMapOut : PDOMapIn;
   map->showPdo(board, node, slot);
   map->show();
@@ -158,11 +158,11 @@ void THVX_Utility::OnDblTreeClick() {
   QTreeWidgetItem *item = Tree_Network->selectedItem();
   if (!item || NetworkTree::depth(item) == 0) return;
   if (!dialogs().askYesNo(QString::asprintf("Do you want to refresh Board %d - Node %d ?",
-                                            selection_.board(), selection_.node()),
+                                            ctx_.selection.board(), ctx_.selection.node()),
                           QStringLiteral("Refresh Node"), this)) {
     return;
   }
-  NodeOperations(c_).refresh(selection_.board(), selection_.node());
+  NodeOperations(ctx_.commissioning).refresh(ctx_.selection.board(), ctx_.selection.node());
 }
 
 void THVX_Utility::BBtn_RefreshClick() {

@@ -1,5 +1,8 @@
 #include "model/network_table.h"
 
+#include "canopen/objects.h"
+#include "canopen/pdo.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -61,12 +64,12 @@ void NetworkTable::closeBoard(int switchNo) {
 }
 
 bool NetworkTable::addNode(int switchNo, int nodeId) {
-  if (!validBoard(switchNo) || !validNodeId(nodeId)) return false;
+  if (!validNode(switchNo, nodeId)) return false;
   BoardRecord &board = boards_[switchNo];
   NodeRecord &node = board.Nodes[nodeId];
   if (node.Present) return false;
   node.Present = 1;
-  node.NmtState = kNmtOperational;
+  node.NmtState = canopen::kStateOperational;
   ++board.NodeCount;
   node.RxMsgList = newList(TextList::Order::Sorted);
   node.RxHistoryList = newList(TextList::Order::Sorted);
@@ -78,7 +81,7 @@ bool NetworkTable::addNode(int switchNo, int nodeId) {
 }
 
 bool NetworkTable::removeNode(int switchNo, int nodeId) {
-  if (!validBoard(switchNo) || !validNodeId(nodeId)) return false;
+  if (!validNode(switchNo, nodeId)) return false;
   BoardRecord &board = boards_[switchNo];
   NodeRecord &node = board.Nodes[nodeId];
   if (!node.Present) return false;
@@ -104,7 +107,7 @@ void NetworkTable::cleanUpNode(NodeRecord &node) {
   node.NmtState = kNmtNone;
   for (PdoDirection direction : {PdoDirection::Rx, PdoDirection::Tx}) {
     std::uint8_t &count = node.pdoCount(direction);
-    for (PdoRecord &pdo : node.pdos(direction)) {
+    for (PdoSlot &pdo : node.pdos(direction)) {
       if (!pdo.used()) continue;
       freePdoSlot(pdo);
       if (count > 0) --count;
@@ -114,7 +117,7 @@ void NetworkTable::cleanUpNode(NodeRecord &node) {
   node.Described = 0;
 }
 
-void NetworkTable::freePdoSlot(PdoRecord &pdo) {
+void NetworkTable::freePdoSlot(PdoSlot &pdo) {
   pdo.CobId = 0;
   pdo.DataLength = 0;
   pdo.MsgList.reset();
@@ -122,7 +125,7 @@ void NetworkTable::freePdoSlot(PdoRecord &pdo) {
   pdo.MsgExtent = 0;
 }
 
-void NetworkTable::createPdoLists(PdoRecord &pdo, PdoDirection direction) {
+void NetworkTable::createPdoLists(PdoSlot &pdo, PdoDirection direction) {
   pdo.MsgExtent = 0;
   if (direction == PdoDirection::Rx) {
     pdo.MsgList = newList(TextList::Order::Unsorted);
@@ -138,7 +141,7 @@ void NetworkTable::gatherRxMessages(NodeRecord &node) {
   node.RxMsgList->clear();
   int seen = 0;
   for (int slot = 0; slot < kPdoSlotCount && seen < node.RxPdoCount; ++slot) {
-    const PdoRecord &pdo = node.RxPdo[slot];
+    const PdoSlot &pdo = node.RxPdo[slot];
     if (!pdo.used()) continue;
     ++seen;
     if (!pdo.MsgList) continue;
@@ -147,16 +150,17 @@ void NetworkTable::gatherRxMessages(NodeRecord &node) {
   }
 }
 
-void NetworkTable::storeMapping(PdoRecord &pdo, std::uint8_t entryCount, std::uint8_t dataLength,
+void NetworkTable::storeMapping(PdoSlot &pdo, std::uint8_t entryCount, std::uint8_t dataLength,
                                 const std::uint32_t *mapping) {
   pdo.EntryCount = std::min<std::uint8_t>(entryCount, kMappingEntryCount);
-  pdo.DataLength = std::min<std::uint8_t>(dataLength, 8);
+  pdo.DataLength = std::min<std::uint8_t>(dataLength, canopen::pdo::kMaxBytes);
   for (int k = 0; k < pdo.EntryCount && mapping; ++k) {
     const std::uint32_t entry = mapping[k];
-    pdo.EntryBits[k] = static_cast<std::uint8_t>(entry & 0xFF);
-    pdo.EntrySubIndex[k] = static_cast<std::uint8_t>((entry >> 8) & 0xFF);
-    pdo.EntryIndexLo[k] = static_cast<std::uint8_t>((entry >> 16) & 0xFF);
-    pdo.EntryIndexHi[k] = static_cast<std::uint8_t>(entry >> 24);
+    const std::uint16_t index = canopen::pdo::entryIndex(entry);
+    pdo.EntryBits[k] = canopen::pdo::entryBits(entry);
+    pdo.EntrySubIndex[k] = canopen::pdo::entrySub(entry);
+    pdo.EntryIndexLo[k] = canopen::indexLow(index);
+    pdo.EntryIndexHi[k] = canopen::indexHigh(index);
   }
 }
 

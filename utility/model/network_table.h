@@ -2,7 +2,7 @@
 // drives, with the per-node and per-PDO message lists.
 //
 // 16 BoardRecord (indexed by switch number) x 128 NodeRecord (indexed by
-// node id; id 0 is never used) x 32 receive + 32 transmit PdoRecord. The
+// node id; id 0 is never used) x 32 receive + 32 transmit PdoSlot. The
 // table is one fixed block of about 10 MB that is never resized: allocate it
 // once (a static object or std::make_unique), not on the stack. Adding a
 // node or PDO allocates only its lists.
@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 
+#include "canopen/nmt.h"
 #include "model/received_store.h"
 #include "model/text_list.h"
 
@@ -49,13 +50,13 @@ constexpr int kNoPdoSlot = kPdoSlotCount;
 
 enum class PdoDirection { Rx, Tx };
 
-// NMT states as recorded in NodeRecord::NmtState.
+// NodeRecord::NmtState before the node is added: no state known. Otherwise
+// it holds one of canopen/nmt.h's states.
 constexpr std::uint8_t kNmtNone = 0;
-constexpr std::uint8_t kNmtStopped = 4;
-constexpr std::uint8_t kNmtOperational = 5;
-constexpr std::uint8_t kNmtPreOperational = 127;
 
-struct PdoRecord {
+// One PDO slot of a node: the PDO placed there (COB-ID, parameters,
+// mapping) and its message lists.
+struct PdoSlot {
   std::uint16_t CobId = 0;  // 0 marks a free slot
   std::uint8_t TxType = 0;
   std::uint16_t EventTimer = 0;  // transmit PDOs only
@@ -94,11 +95,11 @@ struct NodeRecord {
   std::uint8_t EmcyHead = 0;   // index of the oldest text, 0..9
   std::array<QString, kEmcyTextCount> EmcyTexts;
   std::uint8_t RxPdoCount = 0;
-  std::array<PdoRecord, kPdoSlotCount> RxPdo;
+  std::array<PdoSlot, kPdoSlotCount> RxPdo;
   std::unique_ptr<TextList> RxMsgList;      // sorted
   std::unique_ptr<TextList> RxHistoryList;  // sorted
   std::uint8_t TxPdoCount = 0;
-  std::array<PdoRecord, kPdoSlotCount> TxPdo;
+  std::array<PdoSlot, kPdoSlotCount> TxPdo;
   // Every received PDO message of the node (sorted); its count is the
   // node's "Message Cnt" display.
   std::unique_ptr<TextList> TxMsgList;
@@ -113,10 +114,10 @@ struct NodeRecord {
   std::uint16_t HeartbeatTime = 0;  // producer heartbeat time (0x1017) read at node add
   std::uint8_t NmtState = kNmtNone;
 
-  std::array<PdoRecord, kPdoSlotCount> &pdos(PdoDirection d) {
+  std::array<PdoSlot, kPdoSlotCount> &pdos(PdoDirection d) {
     return d == PdoDirection::Rx ? RxPdo : TxPdo;
   }
-  const std::array<PdoRecord, kPdoSlotCount> &pdos(PdoDirection d) const {
+  const std::array<PdoSlot, kPdoSlotCount> &pdos(PdoDirection d) const {
     return d == PdoDirection::Rx ? RxPdo : TxPdo;
   }
   std::uint8_t &pdoCount(PdoDirection d) { return d == PdoDirection::Rx ? RxPdoCount : TxPdoCount; }
@@ -156,6 +157,25 @@ class NetworkTable {
   const NodeRecord &node(int switchNo, int nodeId) const { return boards_[switchNo].Nodes[nodeId]; }
   static bool validBoard(int switchNo) { return switchNo >= 0 && switchNo < kBoardCount; }
   static bool validNodeId(int nodeId) { return nodeId >= 1 && nodeId < kNodeCount; }
+  // A board and node id the table has a record for (numbers from outside).
+  static bool validNode(int switchNo, int nodeId) {
+    return validBoard(switchNo) && validNodeId(nodeId);
+  }
+  static bool validPdoSlot(int slot) { return slot >= 0 && slot < kPdoSlotCount; }
+  // Whether the board number is valid and that board is on line.
+  bool activeBoard(int switchNo) const { return validBoard(switchNo) && boards_[switchNo].Active; }
+  // The node's record when the numbers are valid and the node is present;
+  // nullptr otherwise.
+  NodeRecord *presentNode(int switchNo, int nodeId) {
+    if (!validNode(switchNo, nodeId)) return nullptr;
+    NodeRecord &record = node(switchNo, nodeId);
+    return record.Present ? &record : nullptr;
+  }
+  const NodeRecord *presentNode(int switchNo, int nodeId) const {
+    if (!validNode(switchNo, nodeId)) return nullptr;
+    const NodeRecord &record = node(switchNo, nodeId);
+    return record.Present ? &record : nullptr;
+  }
 
   // Initial state: no board detected or active, no node present, every
   // COB-ID, guard time and NMT state 0, no EMCY text, no list. Lists and
@@ -191,11 +211,11 @@ class NetworkTable {
 
   // PDO slot freeing: CobId = 0, DataLength = 0, the slot's lists destroyed. The node's PDO count
   // is the caller's (removeNode() decrements it, a refresh takes the reported count).
-  static void freePdoSlot(PdoRecord &pdo);
+  static void freePdoSlot(PdoSlot &pdo);
 
   // Creates the slot's fresh lists: receive PDOs MsgList and HistoryList
   // (both unsorted), transmit PDOs MsgList (sorted). Replaces any old ones.
-  static void createPdoLists(PdoRecord &pdo, PdoDirection direction);
+  static void createPdoLists(PdoSlot &pdo, PdoDirection direction);
 
   // The node's RxMsgList anew from the prepared messages of all its used
   // receive PDOs (slot order; the list keeps them sorted).
@@ -206,7 +226,7 @@ class NetworkTable {
   // of EntryBits, EntrySubIndex, EntryIndexLo and EntryIndexHi. A count
   // above 8 entries or a length above 8 bytes is stored as 8: a PDO holds no
   // more, and the arrays and data inputs have 8 places.
-  static void storeMapping(PdoRecord &pdo, std::uint8_t entryCount, std::uint8_t dataLength,
+  static void storeMapping(PdoSlot &pdo, std::uint8_t entryCount, std::uint8_t dataLength,
                            const std::uint32_t *mapping);
 
   // Lookup 1: switch number of the k-th board (k from 0, switch numbers

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "model/line_format.h"
 
 namespace hvx {
@@ -58,17 +59,17 @@ QStringList pickListLines(IoObject object, int count) {
 }
 
 std::uint32_t MappingEntry::value() const {
-  return std::uint32_t{bits} | std::uint32_t{subIndex} << 8 | std::uint32_t{indexLo} << 16 |
-         std::uint32_t{indexHi} << 24;
+  return canopen::pdo::mappingEntry(static_cast<std::uint16_t>(indexHi << 8 | indexLo), subIndex,
+                                    bits);
 }
 
 MappingEntry ioMapping(IoObject object, int channel) {
   const ObjectInfo info = infoOf(object);
-  return {info.bits, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(info.index),
-          static_cast<std::uint8_t>(info.index >> 8)};
+  return {info.bits, static_cast<std::uint8_t>(channel), canopen::indexLow(info.index),
+          canopen::indexHigh(info.index)};
 }
 
-MappingEntry entryOf(const PdoRecord &pdo, int k) {
+MappingEntry entryOf(const PdoSlot &pdo, int k) {
   return {pdo.EntryBits[k], pdo.EntrySubIndex[k], pdo.EntryIndexLo[k], pdo.EntryIndexHi[k]};
 }
 
@@ -76,18 +77,18 @@ int entryBytes(std::uint8_t bits) {
   return bits == 8 ? 1 : bits == 16 ? 2 : 0;
 }
 
-int mappedBytes(const PdoRecord &pdo) {
+int mappedBytes(const PdoSlot &pdo) {
   int bytes = 0;
   for (int k = 0; k < std::min<int>(pdo.EntryCount, kMappingEntryCount); ++k)
     bytes += entryBytes(pdo.EntryBits[k]);
   return bytes;
 }
 
-bool hasRoomFor(const PdoRecord &pdo, const MappingEntry &entry) {
+bool hasRoomFor(const PdoSlot &pdo, const MappingEntry &entry) {
   return mappedBytes(pdo) + entryBytes(entry.bits) <= kPdoDataBytes;
 }
 
-std::vector<MappingRow> mappingRows(const PdoRecord &pdo, PdoDirection direction) {
+std::vector<MappingRow> mappingRows(const PdoSlot &pdo, PdoDirection direction) {
   const IoObject group = ioObjectOfPage(direction, 0);
   const IoObject analogue = ioObjectOfPage(direction, 1);
   const char *groupName = infoOf(group).name;
@@ -115,7 +116,7 @@ std::optional<int> firstRowOfEntry(const std::vector<MappingRow> &rows, int k) {
   return std::nullopt;
 }
 
-void appendMappingEntry(PdoRecord &pdo, const MappingEntry &entry) {
+void appendMappingEntry(PdoSlot &pdo, const MappingEntry &entry) {
   const int k = pdo.EntryCount;
   if (k >= kMappingEntryCount) return;
   pdo.EntryBits[k] = entry.bits;
@@ -126,7 +127,7 @@ void appendMappingEntry(PdoRecord &pdo, const MappingEntry &entry) {
   pdo.DataLength = clampedLength(pdo.DataLength + entryBytes(entry.bits));
 }
 
-void replaceMappingEntry(PdoRecord &pdo, int k, const MappingEntry &entry) {
+void replaceMappingEntry(PdoSlot &pdo, int k, const MappingEntry &entry) {
   if (k < 0 || k >= std::min<int>(pdo.EntryCount, kMappingEntryCount)) return;
   // Whole bytes of the change in bit length: 8 -> 16 adds one, 16 -> 8 takes one.
   const int oldBits = pdo.EntryBits[k];
@@ -140,7 +141,7 @@ void replaceMappingEntry(PdoRecord &pdo, int k, const MappingEntry &entry) {
   pdo.EntryIndexHi[k] = entry.indexHi;
 }
 
-void removeMappingEntry(PdoRecord &pdo, int k) {
+void removeMappingEntry(PdoSlot &pdo, int k) {
   const int count = std::min<int>(pdo.EntryCount, kMappingEntryCount);
   if (k < 0 || k >= count) return;
   const int width = entryBytes(pdo.EntryBits[k]);

@@ -49,15 +49,15 @@ struct MappingEntry {
 // The entry of channel n (from 1) of an I/O object: DI 3 is 0x60000308.
 MappingEntry ioMapping(IoObject object, int channel);
 // Entry k of a PDO record.
-MappingEntry entryOf(const PdoRecord &pdo, int k);
+MappingEntry entryOf(const PdoSlot &pdo, int k);
 
 // Data bytes of an entry: 1 for 8 bits, 2 for 16 bits, 0 for other lengths.
 int entryBytes(std::uint8_t bits);
 // Bytes taken by the PDO's 8- and 16-bit entries.
-int mappedBytes(const PdoRecord &pdo);
+int mappedBytes(const PdoSlot &pdo);
 // Whether one more entry fits: an 8-bit one needs at most 7 bytes used, a
 // 16-bit one at most 6.
-bool hasRoomFor(const PdoRecord &pdo, const MappingEntry &entry);
+bool hasRoomFor(const PdoSlot &pdo, const MappingEntry &entry);
 
 // A row of the mapping list and the entry it shows. Entries of objects
 // other than the side's two I/O objects show no row.
@@ -65,7 +65,7 @@ struct MappingRow {
   QString text;  // "Data %d: DI %02d", "Data %d: AI_L %02d", "Data %d: AI_H %02d", ...
   int entry = 0;
 };
-std::vector<MappingRow> mappingRows(const PdoRecord &pdo, PdoDirection direction);
+std::vector<MappingRow> mappingRows(const PdoSlot &pdo, PdoDirection direction);
 // Index of the first row that shows entry k; nullopt when none does.
 std::optional<int> firstRowOfEntry(const std::vector<MappingRow> &rows, int k);
 
@@ -75,9 +75,9 @@ std::optional<int> firstRowOfEntry(const std::vector<MappingRow> &rows, int k);
 // rounded up to whole bytes. Remove: the entries behind k move down one place
 // and DataLength shrinks by entry k's bytes. DataLength stays within 0..8.
 // Out-of-range k (or a full PDO for append) leaves the record as it is.
-void appendMappingEntry(PdoRecord &pdo, const MappingEntry &entry);
-void replaceMappingEntry(PdoRecord &pdo, int k, const MappingEntry &entry);
-void removeMappingEntry(PdoRecord &pdo, int k);
+void appendMappingEntry(PdoSlot &pdo, const MappingEntry &entry);
+void replaceMappingEntry(PdoSlot &pdo, int k, const MappingEntry &entry);
+void removeMappingEntry(PdoSlot &pdo, int k);
 
 }  // namespace hvx
 

@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/canopen_objects.h"
+#include "canopen/objects.h"
+#include "canopen/pdo.h"
 #include "model/network_table.h"
 
 namespace hvx {
@@ -20,7 +21,8 @@ namespace hvx {
 constexpr int kInstallAttempts = 16;
 constexpr std::uint16_t installIndex(PdoDirection direction, int attempt) {
   return static_cast<std::uint16_t>(
-      (direction == PdoDirection::Rx ? kObjRxPdoCommunication : kObjTxPdoCommunication) + attempt);
+      (direction == PdoDirection::Rx ? canopen::kRpdoCommunication : canopen::kTpdoCommunication) +
+      attempt);
 }
 
 // Direction byte of the library's PDO calls: 0 receive, 1 transmit.
@@ -47,23 +49,20 @@ struct PdoPlace {
 std::optional<PdoPlace> cobIdHolder(const BoardRecord &board, int nodeId, PdoDirection side,
                                     std::uint16_t cobId, int own = kNoPdoSlot);
 
-// Transmission type of an event-driven PDO, set when an event timer starts.
-constexpr std::uint8_t kTxTypeEvent = 0xFF;
-
 // Record update after the slave took a transmission type: TxType = type, and
 // a transmit PDO with a type other than 0 loses its event timer. True when
 // the event timer was cleared.
-bool applyTxType(PdoRecord &pdo, PdoDirection direction, std::uint8_t type);
+bool applyTxType(PdoSlot &pdo, PdoDirection direction, std::uint8_t type);
 
 // Record update after the slave took an event timer: EventTimer = ms, and a
-// transmit PDO with a timer other than 0 becomes event-driven (0xFF). True
+// transmit PDO with a timer other than 0 becomes event-driven (canopen::pdo::kEventProfile). True
 // when the transmission type was changed so.
-bool applyEventTimer(PdoRecord &pdo, PdoDirection direction, std::uint16_t ms);
+bool applyEventTimer(PdoSlot &pdo, PdoDirection direction, std::uint16_t ms);
 
 // Frees a used slot after the slave dropped its PDO: entries 0 .. EntryCount
 // - 1 are zeroed (those beyond stay as they are), EntryCount and CobId become
 // 0 and the slot's lists are destroyed. The node's PDO count is the caller's.
-void releasePdoSlot(PdoRecord &pdo);
+void releasePdoSlot(PdoSlot &pdo);
 
 }  // namespace hvx
 

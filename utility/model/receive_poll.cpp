@@ -6,7 +6,7 @@
 
 namespace hvx {
 
-void fileReceivedMessage(NodeRecord &node, PdoRecord &pdo, const ReceivedMessage &message,
+void fileReceivedMessage(NodeRecord &node, PdoSlot &pdo, const ReceivedMessage &message,
                          std::optional<std::uint32_t> &index) {
   // A slot or node without its list (placement still under way) just does
   // not get the line.
@@ -62,7 +62,7 @@ PollResult receivePoll(NetworkTable &table, PdoSource &source, int board) {
       std::optional<std::uint32_t> index;
       int slotsSeen = 0;
       for (int slot = 0; slot < kPdoSlotCount && slotsSeen < node.TxPdoCount; ++slot) {
-        PdoRecord &pdo = node.TxPdo[slot];
+        PdoSlot &pdo = node.TxPdo[slot];
         if (!pdo.used()) continue;
         ++slotsSeen;
         if (pdo.CobId != message.cobId) continue;

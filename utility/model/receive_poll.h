@@ -46,7 +46,7 @@ PollResult receivePoll(NetworkTable &table, PdoSource &source, int board);
 // node.TxMsgList (a node line), where they exist. The message is kept once,
 // in node.Received, for both; `index` carries its place there from one call
 // to the next for the same message and node (start with an empty one).
-void fileReceivedMessage(NodeRecord &node, PdoRecord &pdo, const ReceivedMessage &message,
+void fileReceivedMessage(NodeRecord &node, PdoSlot &pdo, const ReceivedMessage &message,
                          std::optional<std::uint32_t> &index);
 
 }  // namespace hvx

@@ -13,7 +13,7 @@ QString historyLine(const TextList *list, const SentMessage &message, const QStr
 
 }  // namespace
 
-QString recordPanelSend(PdoRecord &pdo, NodeRecord &node, const SentMessage &message,
+QString recordPanelSend(PdoSlot &pdo, NodeRecord &node, const SentMessage &message,
                         const QString &timeText) {
   const QString line = historyLine(pdo.HistoryList.get(), message, timeText);
   if (pdo.HistoryList) pdo.HistoryList->add(line);
@@ -21,7 +21,7 @@ QString recordPanelSend(PdoRecord &pdo, NodeRecord &node, const SentMessage &mes
   return line;
 }
 
-void recordNodeListSend(PdoRecord *pdo, NodeRecord &node, const SentMessage &message,
+void recordNodeListSend(PdoSlot *pdo, NodeRecord &node, const SentMessage &message,
                         const QString &timeText) {
   if (pdo && pdo->HistoryList)
     pdo->HistoryList->add(historyLine(pdo->HistoryList.get(), message, timeText));

@@ -27,13 +27,13 @@ struct SentMessage {
 
 // Sent from the PDO's panel: the line numbered by pdo's HistoryList goes to
 // pdo.HistoryList and node.RxHistoryList. Returns the line.
-QString recordPanelSend(PdoRecord &pdo, NodeRecord &node, const SentMessage &message,
+QString recordPanelSend(PdoSlot &pdo, NodeRecord &node, const SentMessage &message,
                         const QString &timeText);
 
 // Sent from the node's list: node.RxHistoryList gets a line numbered by its
 // own count, and so does pdo's HistoryList when pdo is given (the slot with
 // the message's COB-ID; none when no receive PDO of the node has it).
-void recordNodeListSend(PdoRecord *pdo, NodeRecord &node, const SentMessage &message,
+void recordNodeListSend(PdoSlot *pdo, NodeRecord &node, const SentMessage &message,
                         const QString &timeText);
 
 }  // namespace hvx

@@ -20,8 +20,8 @@ QString nodeEntry(int nodeId) {
 
 }  // namespace
 
-TSub_NodeConfig::TSub_NodeConfig(NetworkTable &table, Selection &selection, Commissioning &c)
-    : QWidget(nullptr, Qt::Window), table_(table), selection_(selection), c_(c) {
+TSub_NodeConfig::TSub_NodeConfig(const Context &context)
+    : QWidget(nullptr, Qt::Window), ctx_(context) {
   setObjectName(QStringLiteral("Sub_NodeConfig"));
   setWindowTitle(QStringLiteral("Node Configure"));
   setWindowIcon(windowIcon());
@@ -44,31 +44,35 @@ TSub_NodeConfig::TSub_NodeConfig(NetworkTable &table, Selection &selection, Comm
 
   connect(BBtn_AddNode, &QPushButton::clicked, this, &TSub_NodeConfig::BBtn_AddNodeClick);
   connect(BBtn_RemoveNode, &QPushButton::clicked, this, &TSub_NodeConfig::BBtn_RemoveNodeClick);
-  connect(&c_, &Commissioning::nodeAdded, this, &TSub_NodeConfig::nodeWentOnline);
-  connect(&c_, &Commissioning::nodeRemoved, this, &TSub_NodeConfig::nodeWentOffline);
-  connect(&c_, &Commissioning::boardOnline, this, &TSub_NodeConfig::boardWentOnline);
-  connect(&c_, &Commissioning::boardOffline, this, &TSub_NodeConfig::boardWentOffline);
-  connect(&selection_, &Selection::boardChanged, this, &TSub_NodeConfig::RefreshList);
-  connect(&selection_, &Selection::nodeChanged, this, &TSub_NodeConfig::selectNode);
+  connect(&ctx_.commissioning, &Commissioning::nodeAdded, this, &TSub_NodeConfig::nodeWentOnline);
+  connect(&ctx_.commissioning, &Commissioning::nodeRemoved, this,
+          &TSub_NodeConfig::nodeWentOffline);
+  connect(&ctx_.commissioning, &Commissioning::boardOnline, this,
+          &TSub_NodeConfig::boardWentOnline);
+  connect(&ctx_.commissioning, &Commissioning::boardOffline, this,
+          &TSub_NodeConfig::boardWentOffline);
+  connect(&ctx_.selection, &Selection::boardChanged, this, &TSub_NodeConfig::RefreshList);
+  connect(&ctx_.selection, &Selection::nodeChanged, this, &TSub_NodeConfig::selectNode);
   // The window's create event.
   RefreshList();
 }
 
 void TSub_NodeConfig::RefreshList() {
-  shownBoard_ = selection_.board();
+  shownBoard_ = ctx_.selection.board();
   List_disNode->clear();
   List_enNode->clear();
   for (int id = 1; id < kNodeCount; ++id) {
-    addEntry(table_.node(shownBoard_, id).Present ? List_enNode : List_disNode, nodeEntry(id), id);
+    addEntry(ctx_.table.node(shownBoard_, id).Present ? List_enNode : List_disNode, nodeEntry(id),
+             id);
   }
-  if (!table_.anyBoardActive()) {
+  if (!ctx_.table.anyBoardActive()) {
     setWindowTitle(QStringLiteral("Node Configure -- No board!"));
     return;
   }
   setWindowTitle(QString::asprintf("Node Configure -- Board %02d", shownBoard_));
   // The node the tree selection belongs to, if it is below a board.
-  const TreeLevel level = selection_.level();
-  if (level != TreeLevel::None && level != TreeLevel::Board) selectNode(selection_.node());
+  const TreeLevel level = ctx_.selection.level();
+  if (level != TreeLevel::None && level != TreeLevel::Board) selectNode(ctx_.selection.node());
 }
 
 void TSub_NodeConfig::selectNode(int nodeId) {
@@ -82,7 +86,7 @@ void TSub_NodeConfig::BBtn_AddNodeClick() {
     showWarning(QStringLiteral("No slave is selected"));
     return;
   }
-  NodeOperations(c_).add(selection_.board(), entryId(List_disNode, row));
+  NodeOperations(ctx_.commissioning).add(ctx_.selection.board(), entryId(List_disNode, row));
 }
 
 void TSub_NodeConfig::BBtn_RemoveNodeClick() {
@@ -91,7 +95,7 @@ void TSub_NodeConfig::BBtn_RemoveNodeClick() {
     showWarning(QStringLiteral("No slave is selected"));
     return;
   }
-  NodeOperations(c_).remove(selection_.board(), entryId(List_enNode, row));
+  NodeOperations(ctx_.commissioning).remove(ctx_.selection.board(), entryId(List_enNode, row));
 }
 
 void TSub_NodeConfig::nodeWentOnline(int board, int nodeId) {
@@ -109,12 +113,12 @@ void TSub_NodeConfig::nodeWentOffline(int board, int nodeId) {
 }
 
 void TSub_NodeConfig::boardWentOnline(int board) {
-  if (board == selection_.board()) {
+  if (board == ctx_.selection.board()) {
     setWindowTitle(QString::asprintf("Node Configure -- Board %02d", board));
   }
 }
 
 void TSub_NodeConfig::boardWentOffline(int board) {
-  if (!table_.anyBoardActive()) hide();
+  if (!ctx_.table.anyBoardActive()) hide();
   if (board == shownBoard_) RefreshList();
 }

@@ -5,21 +5,17 @@
 
 #include <QWidget>
 
+#include "common/context.h"
+
 class QListWidget;
 class QPushButton;
-
-namespace hvx {
-class Commissioning;
-class NetworkTable;
-class Selection;
-}  // namespace hvx
 
 // Works on the current board of the selection; follows the commissioning
 // layer's announcements, so nodes added or removed by any caller show here.
 class TSub_NodeConfig : public QWidget {
   Q_OBJECT
  public:
-  TSub_NodeConfig(hvx::NetworkTable &table, hvx::Selection &selection, hvx::Commissioning &c);
+  explicit TSub_NodeConfig(const hvx::Context &context);
 
   // Selects the entry of nodeId in the on-line list, if it is there.
   void selectNode(int nodeId);
@@ -41,9 +37,7 @@ class TSub_NodeConfig : public QWidget {
   void boardWentOnline(int board);
   void boardWentOffline(int board);
 
-  hvx::NetworkTable &table_;
-  hvx::Selection &selection_;
-  hvx::Commissioning &c_;
+  hvx::Context ctx_;
   int shownBoard_ = 0;  // the board whose nodes the lists show
 };
 

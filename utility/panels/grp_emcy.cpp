@@ -10,8 +10,8 @@
 #include "common/emcy_view.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "formatters/panel_captions.h"
 #include "model/line_view.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 

@@ -9,8 +9,8 @@
 #include "common/emcy_view.h"
 #include "common/widgets.h"
 #include "dialogs/range_edit.h"
+#include "formatters/panel_captions.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 
 using namespace hvx;
@@ -44,7 +44,7 @@ Grp_NodeEMCY::Grp_NodeEMCY(QWidget *parent, const Context &context)
 void Grp_NodeEMCY::showNode(int board, int node) {
   List_EMCYMsg->clear();
   setTitle(nodeEmcyCaption(node));
-  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+  if (NetworkTable::validNode(board, node))
     List_EMCYMsg->addItems(NetworkTable::emcyTexts(ctx_.table.node(board, node)));
 }
 

@@ -11,8 +11,8 @@
 #include "common/widgets.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/range_edit.h"
+#include "formatters/node_state_lines.h"
 #include "model/network_table.h"
-#include "model/node_state_lines.h"
 #include "model/selection.h"
 
 using namespace hvx;

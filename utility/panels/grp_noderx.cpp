@@ -10,9 +10,9 @@
 #include "common/text_view.h"
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
+#include "formatters/panel_captions.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 
@@ -62,14 +62,14 @@ Grp_NodeRx::Grp_NodeRx(QWidget *parent, const Context &context)
 
 void Grp_NodeRx::showNode(int board, int node) {
   setTitle(rxListCaption(node));
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  if (!NetworkTable::validNode(board, node)) return;
   NodeRecord &record = ctx_.table.node(board, node);
   MsgModel->setList(record.RxMsgList.get());
   HistoryModel->setList(record.RxHistoryList.get());
 }
 
 void Grp_NodeRx::showFolder(int board, int node) {
-  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+  if (NetworkTable::validNode(board, node))
     NetworkTable::gatherRxMessages(ctx_.table.node(board, node));
   showNode(board, node);
 }

@@ -8,8 +8,8 @@
 #include "common/column_headings.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "formatters/panel_captions.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 
@@ -42,7 +42,7 @@ Grp_NodeTx::Grp_NodeTx(QWidget *parent, const Context &context)
 
 void Grp_NodeTx::showNode(int board, int node) {
   setTitle(txListCaption(node));
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  if (!NetworkTable::validNode(board, node)) return;
   MsgModel->setList(ctx_.table.node(board, node).TxMsgList.get());
 }
 

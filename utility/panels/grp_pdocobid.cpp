@@ -10,7 +10,7 @@
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/range_edit.h"
-#include "model/pdo_lines.h"
+#include "formatters/pdo_lines.h"
 #include "model/selection.h"
 
 using namespace hvx;

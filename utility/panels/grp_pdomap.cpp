@@ -46,7 +46,7 @@ Grp_PDOMap::Grp_PDOMap(QWidget *parent, const Context &context, PdoDirection sid
 
 void Grp_PDOMap::showPdo(int board, int node, int slot) {
   const NodeRecord &record = ctx_.table.node(board, node);
-  const PdoRecord &pdo = record.pdos(side_)[slot];
+  const PdoSlot &pdo = record.pdos(side_)[slot];
   setTitle(QString::asprintf("PDO Mapping State (0x%X)", unsigned{pdo.CobId}));
   List_Mapping->clear();
   for (const MappingRow &row : mappingRows(pdo, side_))

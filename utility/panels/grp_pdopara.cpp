@@ -4,12 +4,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "canopen/pdo.h"
 #include "commissioning/pdo_parameter_operations.h"
 #include "common/list_selection.h"
 #include "common/widgets.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/range_edit.h"
-#include "model/pdo_lines.h"
+#include "formatters/pdo_lines.h"
 #include "model/pdo_rules.h"
 #include "model/selection.h"
 
@@ -49,7 +50,7 @@ void Grp_PDOPara::showSide(int board, int node, PdoDirection side) {
   const auto &pdos = record.pdos(side);
   int seen = 0;
   for (int slot = 0; slot < kPdoSlotCount && seen < record.pdoCount(side); ++slot) {
-    const PdoRecord &pdo = pdos[slot];
+    const PdoSlot &pdo = pdos[slot];
     if (!pdo.used()) continue;
     ++seen;
     addEntry(List_TxType, txTypeLine(pdo.CobId, pdo.TxType), pdo.CobId);
@@ -104,5 +105,6 @@ void Grp_PDOPara::BBtn_SetEventTimerClick() {
                                    .setEventTimer(s.board(), s.node(), *side, cobId, timer);
   if (!done.done) return;
   List_EventTimer->item(row)->setText(eventTimerLine(cobId, timer));
-  if (done.otherChanged) rewriteLine(List_TxType, cobId, txTypeLine(cobId, kTxTypeEvent));
+  if (done.otherChanged)
+    rewriteLine(List_TxType, cobId, txTypeLine(cobId, canopen::pdo::kEventProfile));
 }

@@ -17,10 +17,10 @@
 #include "common/widgets.h"
 #include "dialogs/conversion.h"
 #include "dialogs/range_edit.h"
+#include "formatters/panel_captions.h"
 #include "model/line_format.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 
@@ -110,10 +110,8 @@ void Grp_RxData::showDataInputs(int count) {
 void Grp_RxData::showPdo(int board, int node, int slot) {
   MsgModel->setList(nullptr);
   HistoryModel->setList(nullptr);
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node) || slot < 0 ||
-      slot >= kPdoSlotCount)
-    return;
-  PdoRecord &pdo = ctx_.table.node(board, node).RxPdo[slot];
+  if (!NetworkTable::validNode(board, node) || !NetworkTable::validPdoSlot(slot)) return;
+  PdoSlot &pdo = ctx_.table.node(board, node).RxPdo[slot];
   if (!pdo.used()) return;
   HistoryModel->setList(pdo.HistoryList.get());
   MsgModel->setList(pdo.MsgList.get());
@@ -234,10 +232,10 @@ void Grp_RxData::BBtn_ClearRxListClick() {
 
 void Grp_RxData::applyExtent() {
   const Selection &s = ctx_.selection;
-  if (s.side() != PdoDirection::Rx || !NetworkTable::validBoard(s.board()) ||
-      !NetworkTable::validNodeId(s.node()) || s.slot() < 0 || s.slot() >= kPdoSlotCount)
+  if (s.side() != PdoDirection::Rx || !NetworkTable::validNode(s.board(), s.node()) ||
+      !NetworkTable::validPdoSlot(s.slot()))
     return;
-  const PdoRecord &pdo = ctx_.table.node(s.board(), s.node()).RxPdo[s.slot()];
+  const PdoSlot &pdo = ctx_.table.node(s.board(), s.node()).RxPdo[s.slot()];
   if (pdo.MsgList.get() != MsgModel->list()) return;
   // The extent counts 6.5 px per character; the list font may be wider.
   const double perChar = std::max(

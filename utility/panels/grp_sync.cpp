@@ -9,8 +9,8 @@
 #include "common/widgets.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/range_edit.h"
+#include "formatters/panel_captions.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/sync_list.h"
 

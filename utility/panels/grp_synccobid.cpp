@@ -6,7 +6,7 @@
 #include "commissioning/sync_emcy_operations.h"
 #include "common/widgets.h"
 #include "dialogs/range_edit.h"
-#include "model/panel_captions.h"
+#include "formatters/panel_captions.h"
 #include "model/selection.h"
 
 using namespace hvx;

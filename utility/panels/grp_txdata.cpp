@@ -8,8 +8,8 @@
 #include "common/column_headings.h"
 #include "common/text_view.h"
 #include "common/widgets.h"
+#include "formatters/panel_captions.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list_model.h"
 
@@ -42,10 +42,8 @@ Grp_TxData::Grp_TxData(QWidget *parent, const Context &context)
 
 void Grp_TxData::showPdo(int board, int node, int slot) {
   MsgModel->setList(nullptr);
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node) || slot < 0 ||
-      slot >= kPdoSlotCount)
-    return;
-  const PdoRecord &pdo = ctx_.table.node(board, node).TxPdo[slot];
+  if (!NetworkTable::validNode(board, node) || !NetworkTable::validPdoSlot(slot)) return;
+  const PdoSlot &pdo = ctx_.table.node(board, node).TxPdo[slot];
   if (!pdo.used()) return;
   MsgModel->setList(pdo.MsgList.get());
   setTitle(txPdoCaption(pdo.CobId));

@@ -14,13 +14,13 @@
 #include "dialogs/conversion.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/range_edit.h"
+#include "formatters/panel_captions.h"
+#include "formatters/tree_labels.h"
 #include "model/line_view.h"
 #include "model/network_table.h"
-#include "model/panel_captions.h"
 #include "model/selection.h"
 #include "model/text_list.h"
 #include "model/text_list_model.h"
-#include "model/tree_labels.h"
 #include "panels/sdo_descriptions.h"
 
 using namespace hvx;
@@ -236,7 +236,7 @@ void Grp_RxSDO::BBtn_SDOSendClick() {
 
 void Grp_RxSDO::showNode(int board, int node) {
   setTitle(rxSdoCaption(node));
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  if (!NetworkTable::validNode(board, node)) return;
   SdoModel->setList(ctx_.table.node(board, node).SdoList.get());
 }
 
@@ -263,7 +263,7 @@ Grp_TxSDO::Grp_TxSDO(QWidget *parent, const Context &context)
 
 void Grp_TxSDO::showNode(int board, int node) {
   setTitle(responseListCaption(node));
-  if (!NetworkTable::validBoard(board) || !NetworkTable::validNodeId(node)) return;
+  if (!NetworkTable::validNode(board, node)) return;
   ResponseModel->setList(ctx_.table.node(board, node).SdoResponseList.get());
 }
 
@@ -307,7 +307,7 @@ void Pag_PDOSDO::showNode(int board, int node) {
   RxSDO->showNode(board, node);
   TxSDO->showNode(board, node);
   nodeName_.clear();
-  if (NetworkTable::validBoard(board) && NetworkTable::validNodeId(node))
+  if (NetworkTable::validNode(board, node))
     nodeName_ = nodeItemLabel(node, ctx_.table.node(board, node));
   showNodeName();
 }

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "common/context.h"
-#include "model/sdo_lines.h"
+#include "formatters/sdo_lines.h"
 
 class QLabel;
 class QLineEdit;

@@ -14,7 +14,7 @@
 
 #include "commissioning/commissioning.h"
 #include "commissioning/description_operations.h"
-#include "model/sdo_lines.h"
+#include "formatters/sdo_lines.h"
 #include "model/selection.h"
 
 namespace hvx {

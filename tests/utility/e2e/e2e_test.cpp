@@ -90,12 +90,12 @@ TEST(UtilityOnTheSoftwareBoard, BoardNodesSubtreesAndReceivedMessages) {
       previous = stamp;
       const int cobId = match.captured(2).toInt(nullptr, 16);
       bool owned = false;
-      for (const PdoRecord &pdo : digital.TxPdo)
+      for (const PdoSlot &pdo : digital.TxPdo)
         owned = owned || (pdo.used() && pdo.CobId == cobId);
       EXPECT_TRUE(owned) << line.toStdString();
     }
     int pdoLines = 0;
-    for (const PdoRecord &pdo : digital.TxPdo)
+    for (const PdoSlot &pdo : digital.TxPdo)
       pdoLines += pdo.MsgList ? pdo.MsgList->count() : 0;
     EXPECT_GE(pdoLines, 3);
 

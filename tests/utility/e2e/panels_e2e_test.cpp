@@ -187,7 +187,7 @@ TEST(PanelsOnTheSoftwareBoard, GuardingStatePdoMappingAndParameters) {
               (QStringList{"Data 0: DI 01", "Data 1: AI_L 02", "Data 2: AI_H 02"}));
     EXPECT_EQ(slaveValue(static_cast<std::uint16_t>(comm + 0x200), 0), 2u);
     EXPECT_EQ(slaveValue(static_cast<std::uint16_t>(comm + 0x200), 2), 0x64010210u);
-    const PdoRecord &pdo = node.TxPdo[slot];
+    const PdoSlot &pdo = node.TxPdo[slot];
     // Frames sent while only DI 01 was mapped carry one byte; from the second
     // mapping on they carry three.
     const QRegularExpression threeBytes(

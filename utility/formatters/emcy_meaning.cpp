@@ -1,4 +1,4 @@
-#include "model/emcy_meaning.h"
+#include "formatters/emcy_meaning.h"
 
 #include <QStringView>
 

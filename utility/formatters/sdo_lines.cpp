@@ -1,4 +1,4 @@
-#include "model/sdo_lines.h"
+#include "formatters/sdo_lines.h"
 
 #include <algorithm>
 

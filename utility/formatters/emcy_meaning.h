@@ -7,8 +7,8 @@
 // meaning beside it.
 //
 // Thread contract: pure functions, callable from any thread.
-#ifndef HVX_UTILITY_MODEL_EMCY_MEANING_H
-#define HVX_UTILITY_MODEL_EMCY_MEANING_H
+#ifndef HVX_UTILITY_FORMATTERS_EMCY_MEANING_H
+#define HVX_UTILITY_FORMATTERS_EMCY_MEANING_H
 
 #include <QString>
 #include <QStringList>

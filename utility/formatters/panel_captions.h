@@ -1,6 +1,6 @@
 // Captions of the panels, formatted with the board, node or PDO they show.
-#ifndef HVX_UTILITY_MODEL_PANEL_CAPTIONS_H
-#define HVX_UTILITY_MODEL_PANEL_CAPTIONS_H
+#ifndef HVX_UTILITY_FORMATTERS_PANEL_CAPTIONS_H
+#define HVX_UTILITY_FORMATTERS_PANEL_CAPTIONS_H
 
 #include <QString>
 #include <cstdint>

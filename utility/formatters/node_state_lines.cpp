@@ -1,4 +1,4 @@
-#include "model/node_state_lines.h"
+#include "formatters/node_state_lines.h"
 
 namespace hvx {
 
@@ -22,11 +22,11 @@ QString guardingLine(int nodeId, const NodeRecord &node) {
 
 QString nodeStateLine(int nodeId, std::uint8_t state) {
   switch (state) {
-    case kNmtStopped:
+    case canopen::kStateStopped:
       return QString::asprintf("Node %03d - Stop Status", nodeId);
-    case kNmtOperational:
+    case canopen::kStateOperational:
       return QString::asprintf("Node %03d - Operational", nodeId);
-    case kNmtPreOperational:
+    case canopen::kStatePreOperational:
       return QString::asprintf("Node %03d - Pre-Operational", nodeId);
     case 0:
       return QString::asprintf("Node %03d - Boot-up", nodeId);

@@ -1,7 +1,7 @@
-#include "model/tree_labels.h"
+#include "formatters/tree_labels.h"
 
+#include "formatters/pdo_lines.h"
 #include "model/network_table.h"
-#include "model/pdo_lines.h"
 
 namespace hvx {
 

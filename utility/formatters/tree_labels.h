@@ -1,6 +1,6 @@
 // Labels of the network tree's items, built from the table's records.
-#ifndef HVX_UTILITY_MODEL_TREE_LABELS_H
-#define HVX_UTILITY_MODEL_TREE_LABELS_H
+#ifndef HVX_UTILITY_FORMATTERS_TREE_LABELS_H
+#define HVX_UTILITY_FORMATTERS_TREE_LABELS_H
 
 #include <QString>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // clearing the list leaves it as it is.
 //
 // Thread contract: pure functions.
-#ifndef HVX_UTILITY_MODEL_LIST_EXTENT_H
-#define HVX_UTILITY_MODEL_LIST_EXTENT_H
+#ifndef HVX_UTILITY_FORMATTERS_LIST_EXTENT_H
+#define HVX_UTILITY_FORMATTERS_LIST_EXTENT_H
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "model/list_extent.h"
+#include "formatters/list_extent.h"
 
 #include "model/text_list.h"
 

@@ -1,8 +1,8 @@
 // Lines of the guarding and node-state panel, and the NMT values it sends.
 //
 // Thread contract: pure functions, callable from any thread.
-#ifndef HVX_UTILITY_MODEL_NODE_STATE_LINES_H
-#define HVX_UTILITY_MODEL_NODE_STATE_LINES_H
+#ifndef HVX_UTILITY_FORMATTERS_NODE_STATE_LINES_H
+#define HVX_UTILITY_FORMATTERS_NODE_STATE_LINES_H
 
 #include <QString>
 
@@ -41,7 +41,8 @@ QString nodeStateLine(int nodeId, std::uint8_t state);
 
 // States the node record keeps: stopped, operational and pre-operational.
 constexpr bool isRecordedNmtState(std::uint8_t state) {
-  return state == kNmtStopped || state == kNmtOperational || state == kNmtPreOperational;
+  return state == canopen::kStateStopped || state == canopen::kStateOperational ||
+         state == canopen::kStatePreOperational;
 }
 
 }  // namespace hvx

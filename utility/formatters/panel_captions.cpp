@@ -1,4 +1,4 @@
-#include "model/panel_captions.h"
+#include "formatters/panel_captions.h"
 
 namespace hvx {
 

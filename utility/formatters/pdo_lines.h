@@ -2,8 +2,8 @@
 // such a line starts with (the tree's "0x%X" is in tree_labels.h).
 //
 // Thread contract: pure functions, callable from any thread.
-#ifndef HVX_UTILITY_MODEL_PDO_LINES_H
-#define HVX_UTILITY_MODEL_PDO_LINES_H
+#ifndef HVX_UTILITY_FORMATTERS_PDO_LINES_H
+#define HVX_UTILITY_FORMATTERS_PDO_LINES_H
 
 #include <QString>
 

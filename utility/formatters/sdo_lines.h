@@ -11,8 +11,8 @@
 //
 // Thread contract: pure functions except those taking a TextList, which are
 // user-interface thread only like the list itself.
-#ifndef HVX_UTILITY_MODEL_SDO_LINES_H
-#define HVX_UTILITY_MODEL_SDO_LINES_H
+#ifndef HVX_UTILITY_FORMATTERS_SDO_LINES_H
+#define HVX_UTILITY_FORMATTERS_SDO_LINES_H
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "model/pdo_lines.h"
+#include "formatters/pdo_lines.h"
 
 namespace hvx {
 
