@@ -95,12 +95,21 @@ TEST_F(EndToEnd, GuardingFailureArrivesAsEmcy8130) {
   ASSERT_EQ(TERNOX_SimulateFault(kBoard, kMixed, TERNOX_FAULT_SILENT, 0, 0), 0);
   ASSERT_EQ(HALVEX_NMTGuarding(kBoard, kMixed, 0, 1), 0);
   EXPECT_EQ(sdoValue(kMixed, 0x100C, 0), 0u);
+  // What the node's own life guarding reported about the silence before the
+  // stop may still be on its way: one life time on the board's clock lets it
+  // arrive before the ring is emptied.
+  ASSERT_TRUE(awaitBoardTime(kLifeTime));
   while (HALVEX_ReadEMCY(kBoard, &node, &cobId, data, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5],
                          &t[6], &t[7]) == 0) {
   }
   ASSERT_EQ(TERNOX_SimulateFault(kBoard, kMixed, TERNOX_FAULT_SILENT, 1, 0), 0);
   ASSERT_TRUE(awaitBoardTime(2 * kLifeTime));
   EXPECT_EQ(HALVEX_ReadEMCYCount(kBoard), 0);
+  if (HALVEX_ReadEMCY(kBoard, &node, &cobId, data, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6],
+                      &t[7]) == 0) {
+    ADD_FAILURE() << "EMCY of node " << int(node) << " on 0x" << std::hex << cobId << ", code 0x"
+                  << (data[0] | (data[1] << 8));
+  }
 }
 
 TEST_F(EndToEnd, SlaveEmcyReachesTheRing) {
