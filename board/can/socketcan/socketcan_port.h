@@ -67,6 +67,11 @@ class SocketCanPort : public CanPort {
   // Microseconds since 1970 (the kernel's clock) at the board's time 0: a
   // frame's time plus this is the kernel's receive time.
   Micros wallClockOrigin() const;
+  // Own frames that did not come back from the kernel within the time the
+  // reader holds other frames for them (interface down, frame dropped, a
+  // machine too busy to return them): the frames around them may have been
+  // handed over out of wire order.
+  std::uint64_t ownFramesGivenUp() const;
 
   struct Core;  // shared with tasks still queued on the loop
 
