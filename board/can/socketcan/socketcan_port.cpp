@@ -424,14 +424,15 @@ void SocketCanPort::readLoop() {
         msg.msg_controllen = sizeof control;
         const ssize_t n = ::recvmsg(core.fd, &msg, MSG_DONTWAIT);
         if (n < 0) {
-          if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+          const int err = errno;
+          if (err == EAGAIN || err == EWOULDBLOCK || err == EINTR) break;
           core.state = BusState::kNoInterface;
           // The frames still queued for sending are gone with the interface.
           core.order.forgetSent();
           // ENETDOWN: the interface went down and may come back (the flag
           // check notices). Anything else (ENODEV: removed) leaves the socket
           // unbound.
-          if (errno != ENETDOWN) socketUsable = false;
+          if (err != ENETDOWN) socketUsable = false;
           break;
         }
         if (n == 0) {  // the other end is gone (socket pair)
