@@ -17,9 +17,11 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "can/socketcan/socketcan_frame.h"
+#include "can/socketcan/wire_order.h"
 #include "recording_station.h"
 #include "test_loop.h"
 
@@ -158,6 +160,101 @@ TEST_F(SocketCanPortTest, DetachedStationGetsNothingAndBitRateIsOnlyRecorded) {
   EXPECT_EQ(other_.count(), 0u);
 }
 
+// The reader's ordering of what the socket returns, on made-up stamps and
+// read times: the port's own frames (requests, 0x601) and other programs'
+// frames (answers, 0x581) as the kernel may queue them on the port's socket.
+class SocketCanWireOrderTest : public ::testing::Test {
+ protected:
+  static constexpr auto kHold = std::chrono::milliseconds(5);
+  using Clock = WireOrder::Clock;
+
+  static CanFrame request(std::uint8_t n) { return makeFrame(0x601, {n}); }
+  static CanFrame answer(std::uint8_t n) { return makeFrame(0x581, {n}); }
+  // Reads one frame at `readAt` and returns what may be handed over then.
+  std::vector<CanFrame> read(const CanFrame &frame, Micros stamp, bool own,
+                             Clock::time_point readAt) {
+    order_.received({frame, stamp, own}, readAt);
+    return releaseAt(readAt);
+  }
+  std::vector<CanFrame> releaseAt(Clock::time_point now) {
+    std::vector<ReceivedFrame> out;
+    order_.release(now, out);
+    std::vector<CanFrame> frames;
+    for (const ReceivedFrame &r : out)
+      frames.push_back(r.frame);
+    return frames;
+  }
+
+  WireOrder order_{kHold};
+  const Clock::time_point t0_ = Clock::now();
+};
+
+TEST_F(SocketCanWireOrderTest, NothingOnItsWayHandsFramesOverAsRead) {
+  // Not even frames whose stamps disagree with their reading order are held.
+  EXPECT_EQ(read(answer(2), 2000, false, t0_), std::vector{answer(2)});
+  EXPECT_EQ(read(answer(1), 1000, false, t0_), std::vector{answer(1)});
+  EXPECT_EQ(order_.nextRelease(), Clock::time_point::max());
+  // Nor the frames of a send that was refused.
+  order_.sending(request(3), 3000);
+  order_.notSent(request(3));
+  EXPECT_EQ(read(answer(4), 4000, false, t0_), std::vector{answer(4)});
+}
+
+TEST_F(SocketCanWireOrderTest, AnAnswerQueuedBeforeItsRequestWaitsForIt) {
+  order_.sending(request(1), 1000);
+  // Stamped before the request was sent: it was on the wire first.
+  EXPECT_EQ(read(answer(0), 900, false, t0_), std::vector{answer(0)});
+  EXPECT_TRUE(read(answer(1), 1100, false, t0_).empty());
+  EXPECT_EQ(order_.nextRelease(), t0_ + kHold);
+  EXPECT_TRUE(releaseAt(t0_ + std::chrono::milliseconds(1)).empty());
+  // The request comes back, stamped before the answer: both go, in wire order.
+  EXPECT_EQ(read(request(1), 1010, true, t0_ + std::chrono::milliseconds(2)),
+            (std::vector{request(1), answer(1)}));
+  EXPECT_EQ(order_.nextRelease(), Clock::time_point::max());
+  EXPECT_EQ(order_.givenUp(), 0u);
+}
+
+TEST_F(SocketCanWireOrderTest, OwnFramesReturnedOutOfSendingOrderGoInStampOrder) {
+  order_.sending(request(1), 1000);
+  order_.sending(request(2), 1100);
+  EXPECT_TRUE(read(answer(1), 1200, false, t0_).empty());
+  // The second request is back; the first, sent before, may still precede it.
+  EXPECT_TRUE(read(request(2), 1150, true, t0_).empty());
+  EXPECT_EQ(read(request(1), 1050, true, t0_), (std::vector{request(1), request(2), answer(1)}));
+}
+
+TEST_F(SocketCanWireOrderTest, AnOwnFrameThatNeverComesBackHoldsOnlyOnce) {
+  order_.sending(request(1), 1000);
+  order_.sending(request(2), 5000);
+  EXPECT_TRUE(read(answer(7), 2000, false, t0_).empty());
+  EXPECT_TRUE(read(answer(8), 1500, false, t0_ + std::chrono::milliseconds(1)).empty());
+  EXPECT_TRUE(releaseAt(t0_ + kHold - std::chrono::microseconds(1)).empty());
+  // The first frame's hold is over: it goes, and the one stamped before it
+  // goes first; request 1 is given up, request 2 (sent later) is not.
+  EXPECT_EQ(releaseAt(t0_ + kHold), (std::vector{answer(8), answer(7)}));
+  EXPECT_EQ(order_.givenUp(), 1u);
+  EXPECT_EQ(read(answer(9), 4000, false, t0_ + kHold), std::vector{answer(9)});
+  EXPECT_TRUE(read(answer(10), 6000, false, t0_ + kHold).empty());
+  // The interface went down: nothing on its way will come.
+  order_.forgetSent();
+  EXPECT_EQ(releaseAt(t0_ + kHold), std::vector{answer(10)});
+  EXPECT_EQ(order_.givenUp(), 2u);
+}
+
+TEST_F(SocketCanWireOrderTest, AFloodHoldsNoMoreThanItsLimit) {
+  order_.sending(request(1), 0);
+  auto nth = [](std::size_t i) { return makeFrame(0x181 + i / 256, {std::uint8_t(i % 256)}); };
+  for (std::size_t i = 0; i < WireOrder::kMaxHeld; ++i) {
+    ASSERT_TRUE(read(nth(i), static_cast<Micros>(i + 1), false, t0_).empty()) << i;
+  }
+  // One more: the request is given up and everything goes, in order.
+  const auto out = read(nth(WireOrder::kMaxHeld), WireOrder::kMaxHeld + 1, false, t0_);
+  ASSERT_EQ(out.size(), WireOrder::kMaxHeld + 1);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    EXPECT_EQ(out[i], nth(i)) << i;
+  EXPECT_EQ(order_.givenUp(), 1u);
+}
+
 TEST(SocketCanPortOpen, MissingInterfaceIsAClearError) {
   TestLoop loop;
   std::string error;
@@ -281,8 +378,9 @@ TEST(SocketCanPortInterface, TwoPortsOnOneInterfaceExchangeFrames) {
   });
 }
 
-// The port's own frames reach its other stations from the kernel, after the
-// answers they caused never, each with the kernel's receive time; the sender
+// The port's own frames reach its other stations from the kernel, in their
+// place by the kernel's receive times (an answer never before its request,
+// even when the kernel queues it first), each with that time; the sender
 // never gets its own frames back. (On vcan with several CPUs, frames sent at
 // the same moment from two CPUs may reach two sockets in either order, so the
 // observer's order is not compared; their stamps are.)
@@ -331,16 +429,39 @@ TEST(SocketCanPortInterface, OwnFramesFromTheKernelWithTheKernelsTime) {
   const auto frames = trace.frames();
   const auto times = trace.times();
   std::vector<int> requestAt(kRequests, -1);
+  std::ostringstream outOfOrder;    // every frame handed over against the stamps
+  Micros latestBefore = INT64_MIN;  // the latest stamp handed over so far
   for (std::size_t i = 0; i < frames.size(); ++i) {
     ASSERT_EQ(wireTime.count(key(frames[i])), 1u) << "frame " << i << " never on the wire";
     EXPECT_EQ(times[i] + a->wallClockOrigin(), wireTime[key(frames[i])]) << "frame " << i;
     const int k = frames[i].data[0];
     if (frames[i].id == 0x601) {
       requestAt[k] = static_cast<int>(i);
-    } else {
-      EXPECT_GE(requestAt[k], 0) << "answer " << k << " handed over before its request";
+      // Nothing stamped after one of the port's own frames goes before it.
+      // (Two answers may reach the socket against their stamps; the port
+      // cannot tell, and does not reorder them.)
+      if (latestBefore > times[i]) {
+        outOfOrder << "\nrequest " << k << " (frame " << i << ", stamped " << times[i]
+                   << ") handed over after a frame stamped " << latestBefore;
+      }
+    } else if (requestAt[k] < 0) {
+      outOfOrder << "\nanswer " << k << " (frame " << i << ", stamped " << times[i]
+                 << ") handed over before its request";
     }
+    latestBefore = std::max(latestBefore, times[i]);
   }
+  // A request the kernel takes longer than the port's hold to return (a host
+  // too busy to run the CPU that was handing it to the sockets) is given up,
+  // and its answer may then go first: the port says so. Frames out of order
+  // without that, or many own frames given up, are the port's fault.
+  const std::uint64_t givenUp = a->ownFramesGivenUp();
+  if (givenUp == 0) {
+    EXPECT_TRUE(outOfOrder.str().empty()) << outOfOrder.str();
+  } else {
+    std::printf("note: %llu own frames came back later than the hold%s\n",
+                static_cast<unsigned long long>(givenUp), outOfOrder.str().c_str());
+  }
+  EXPECT_LE(givenUp, 10u) << "own frames not recognised when they came back";
   const auto own = master.frames();
   EXPECT_EQ(own.size(), std::size_t(kRequests));
   EXPECT_TRUE(std::all_of(own.begin(), own.end(), [](const CanFrame &f) { return f.id == 0x581; }));

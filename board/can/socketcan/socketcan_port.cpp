@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "can/socketcan/socketcan_frame.h"
+#include "can/socketcan/wire_order.h"
 #include "core/board_thread_priority.h"
 
 namespace hvx::can {
@@ -37,6 +38,12 @@ constexpr std::size_t kReadBatch = 64;
 // Own frames remembered until the kernel returns them. Frames lost on the way
 // (the interface went down) are forgotten, oldest first, beyond this.
 constexpr std::size_t kMaxAwaitingEcho = 4096;
+// The longest the reader holds frames that may have been on the wire after
+// one of the port's own frames still on its way back (see wire_order.h).
+// The kernel returns a frame within microseconds; a CPU that is taken away
+// in the middle of handing a frame to the sockets, or a controller that
+// confirms late, takes milliseconds.
+constexpr auto kEchoHold = std::chrono::milliseconds(5);
 
 // The kernel clock now, in microseconds since 1970: what SO_TIMESTAMPNS stamps.
 Micros kernelClockNow() {
@@ -97,16 +104,6 @@ class SocketCanLink final : public CanLink {
   CanStation *station_;
 };
 
-// A frame taken from the socket, with the kernel's receive time on the
-// board's clock (kNoStamp: the descriptor gives none) and whether it is one
-// of this socket's own frames coming back.
-struct ReceivedFrame {
-  static constexpr Micros kNoStamp = INT64_MIN;
-  CanFrame frame;
-  Micros at = kNoStamp;
-  bool own = false;
-};
-
 struct SocketCanPort::Core : std::enable_shared_from_this<SocketCanPort::Core> {
   int fd = -1;
   int stopFd = -1;  // eventfd that wakes the reader to stop
@@ -119,6 +116,9 @@ struct SocketCanPort::Core : std::enable_shared_from_this<SocketCanPort::Core> {
   Micros wallOrigin = 0;  // kernel clock (us since 1970) at the board's time 0
   std::atomic<BusState> state{BusState::kErrorActive};
   std::atomic<std::uint32_t> bitRate{0};
+  // Own frames on their way back, and the frames held for them; a kernel
+  // socket only (the sending side on the loop thread, the rest on the reader).
+  WireOrder order{kEchoHold};
 
   // Loop thread only.
   std::vector<std::unique_ptr<SocketCanLink>> links;
@@ -202,8 +202,12 @@ bool SocketCanLink::transmit(const CanFrame &frame) {
   if (s == BusState::kBusOff || s == BusState::kNoInterface) return false;
   const std::optional<struct can_frame> raw = toSocketCan(frame);
   if (!raw) return false;
+  // The frame as the kernel will return it (nothing beyond its length).
+  const CanFrame sent = *fromSocketCan(*raw);
+  if (core_.kernelSocket) core_.order.sending(sent, kernelClockNow() - core_.wallOrigin);
   const ssize_t n = ::send(core_.fd, &*raw, sizeof *raw, MSG_DONTWAIT | MSG_NOSIGNAL);
   if (n != static_cast<ssize_t>(sizeof *raw)) {
+    if (core_.kernelSocket) core_.order.notSent(sent);
     if (n < 0 && (errno == ENETDOWN || errno == ENODEV || errno == ENXIO || errno == EPIPE)) {
       core_.state = BusState::kNoInterface;
     }
@@ -214,7 +218,7 @@ bool SocketCanLink::transmit(const CanFrame &frame) {
     // The other local stations get the frame when the kernel returns it, in
     // its place among the frames of the bus.
     if (core_.awaitingEcho.size() >= kMaxAwaitingEcho) core_.awaitingEcho.pop_front();
-    core_.awaitingEcho.emplace_back(station_, frame);
+    core_.awaitingEcho.emplace_back(station_, sent);
     return true;
   }
   // No kernel to return it: the other local stations see the frame after this
@@ -366,7 +370,12 @@ Micros SocketCanPort::wallClockOrigin() const {
   return core_->wallOrigin;
 }
 
+std::uint64_t SocketCanPort::ownFramesGivenUp() const {
+  return core_->order.givenUp();
+}
+
 void SocketCanPort::readLoop() {
+  using Clock = std::chrono::steady_clock;
   Core &core = *core_;
   std::weak_ptr<Core> weak = core_;
   // Named for top, perf and debuggers.
@@ -376,61 +385,79 @@ void SocketCanPort::readLoop() {
     hvx::core::applyBoardThreadPriority(hvx::core::BoardThreadPriority::kBusTime);
   }
   bool socketUsable = true;
-  auto nextCheck = std::chrono::steady_clock::now();
+  auto nextCheck = Clock::now();
 
   for (;;) {
-    if (core.kernelSocket && socketUsable && std::chrono::steady_clock::now() >= nextCheck) {
+    if (core.kernelSocket && socketUsable && Clock::now() >= nextCheck) {
       core.checkFlags();
-      nextCheck = std::chrono::steady_clock::now() + kInterfaceCheckPeriod;
+      nextCheck = Clock::now() + kInterfaceCheckPeriod;
     }
+    // Frames held for an own frame wake the reader when their hold is over.
+    auto timeout = std::chrono::duration_cast<std::chrono::nanoseconds>(kInterfaceCheckPeriod);
+    const Clock::time_point release = core.order.nextRelease();
+    if (release != Clock::time_point::max()) {
+      timeout =
+          std::clamp(std::chrono::duration_cast<std::chrono::nanoseconds>(release - Clock::now()),
+                     std::chrono::nanoseconds(0), timeout);
+    }
+    const struct timespec wait = {static_cast<time_t>(timeout.count() / 1000000000),
+                                  static_cast<long>(timeout.count() % 1000000000)};
     struct pollfd fds[2] = {{core.stopFd, POLLIN, 0}, {core.fd, POLLIN, 0}};
-    const int count =
-        ::poll(fds, socketUsable ? 2 : 1, static_cast<int>(kInterfaceCheckPeriod.count()));
+    const int count = ::ppoll(fds, socketUsable ? 2 : 1, &wait, nullptr);
     if (count < 0) {
       if (errno == EINTR) continue;
       core.state = BusState::kNoInterface;
       return;
     }
     if (fds[0].revents != 0) return;
-    if (!socketUsable || fds[1].revents == 0) continue;
 
-    std::vector<ReceivedFrame> frames;
-    for (std::size_t i = 0; i < kReadBatch; ++i) {
-      struct can_frame raw;
-      struct iovec iov = {&raw, sizeof raw};
-      alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(struct timespec))];
-      struct msghdr msg {};
-      msg.msg_iov = &iov;
-      msg.msg_iovlen = 1;
-      msg.msg_control = control;
-      msg.msg_controllen = sizeof control;
-      const ssize_t n = ::recvmsg(core.fd, &msg, MSG_DONTWAIT);
-      if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
-        core.state = BusState::kNoInterface;
-        // ENETDOWN: the interface went down and may come back (the flag check
-        // notices). Anything else (ENODEV: removed) leaves the socket unbound.
-        if (errno != ENETDOWN) socketUsable = false;
-        break;
-      }
-      if (n == 0) {  // the other end is gone (socket pair)
-        core.state = BusState::kNoInterface;
-        socketUsable = false;
-        break;
-      }
-      if (n != static_cast<ssize_t>(sizeof raw)) continue;  // not a classic CAN frame
-      if (std::optional<BusState> s = busStateFromErrorFrame(raw)) {
-        core.state = *s;
-      } else if (std::optional<CanFrame> frame = fromSocketCan(raw)) {
-        // A frame received means the controller is on the bus again.
-        BusState s2 = core.state.load();
-        if (s2 == BusState::kBusOff || s2 == BusState::kNoInterface) {
-          core.state.compare_exchange_strong(s2, BusState::kErrorActive);
+    if (socketUsable && fds[1].revents != 0) {
+      const Clock::time_point readAt = Clock::now();
+      for (std::size_t i = 0; i < kReadBatch; ++i) {
+        struct can_frame raw;
+        struct iovec iov = {&raw, sizeof raw};
+        alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(struct timespec))];
+        struct msghdr msg {};
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(core.fd, &msg, MSG_DONTWAIT);
+        if (n < 0) {
+          const int err = errno;
+          if (err == EAGAIN || err == EWOULDBLOCK || err == EINTR) break;
+          core.state = BusState::kNoInterface;
+          // The frames still queued for sending are gone with the interface.
+          core.order.forgetSent();
+          // ENETDOWN: the interface went down and may come back (the flag
+          // check notices). Anything else (ENODEV: removed) leaves the socket
+          // unbound.
+          if (err != ENETDOWN) socketUsable = false;
+          break;
         }
-        frames.push_back(
-            {*frame, kernelStamp(msg, core.wallOrigin), (msg.msg_flags & MSG_CONFIRM) != 0});
+        if (n == 0) {  // the other end is gone (socket pair)
+          core.state = BusState::kNoInterface;
+          socketUsable = false;
+          break;
+        }
+        if (n != static_cast<ssize_t>(sizeof raw)) continue;  // not a classic CAN frame
+        if (std::optional<BusState> s = busStateFromErrorFrame(raw)) {
+          core.state = *s;
+        } else if (std::optional<CanFrame> frame = fromSocketCan(raw)) {
+          // A frame received means the controller is on the bus again.
+          BusState s2 = core.state.load();
+          if (s2 == BusState::kBusOff || s2 == BusState::kNoInterface) {
+            core.state.compare_exchange_strong(s2, BusState::kErrorActive);
+          }
+          core.order.received(
+              {*frame, kernelStamp(msg, core.wallOrigin), (msg.msg_flags & MSG_CONFIRM) != 0},
+              readAt);
+        }
       }
     }
+
+    std::vector<ReceivedFrame> frames;
+    core.order.release(Clock::now(), frames);
     if (!frames.empty()) {
       core.post([weak, frames = std::move(frames)] {
         if (auto c = weak.lock(); c && c->alive) c->deliver(frames, nullptr);

@@ -5,8 +5,10 @@
 // Wire order: the port's own frames come back from the kernel
 // (CAN_RAW_RECV_OWN_MSGS, marked MSG_CONFIRM) and are handed to the other
 // local stations from the reader, in the order the kernel put them on the
-// interface among everybody else's frames. Every frame is handed over with
-// the kernel's receive time (SO_TIMESTAMPNS) on the board's clock.
+// interface among everybody else's frames; frames the kernel queues ahead of
+// an own frame although stamped after it was sent are held briefly and put
+// back in stamp order (wire_order.h). Every frame is handed over with the
+// kernel's receive time (SO_TIMESTAMPNS) on the board's clock.
 //
 // The interface's bit rate is set outside the program (ip link ... bitrate);
 // setBitRate on a link only records the rate the firmware asked for.
@@ -67,6 +69,11 @@ class SocketCanPort : public CanPort {
   // Microseconds since 1970 (the kernel's clock) at the board's time 0: a
   // frame's time plus this is the kernel's receive time.
   Micros wallClockOrigin() const;
+  // Own frames that did not come back from the kernel within the time the
+  // reader holds other frames for them (interface down, frame dropped, a
+  // machine too busy to return them): the frames around them may have been
+  // handed over out of wire order.
+  std::uint64_t ownFramesGivenUp() const;
 
   struct Core;  // shared with tasks still queued on the loop
 
