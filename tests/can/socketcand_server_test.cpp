@@ -320,8 +320,10 @@ TEST_F(SocketcandTimeLimitsTest, StuckReaderIsDroppedOnceTheLagLimitPasses) {
   EXPECT_EQ(tail(reader->next()), "7E0|EE");
   EXPECT_EQ(server_->clientCount(), 2u);
   advance(std::chrono::milliseconds(1));
-  EXPECT_TRUE(stuck.closedByServer());
+  // The server drops the client on its own; reading from it first would let
+  // the server empty its backlog before it looks at the lag.
   ASSERT_TRUE(waitFor([&] { return server_->clientCount() == 1; }));
+  EXPECT_TRUE(stuck.closedByServer());
   busCarries(makeFrame(0x7E1, {0xEF}));
   EXPECT_EQ(tail(reader->next()), "7E1|EF");
 }
