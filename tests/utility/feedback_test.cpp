@@ -98,14 +98,19 @@ bool answerByKey(Qt::Key key, bool onYes, QString *text = nullptr, int tabs = 0)
     for (QWidget *w : QApplication::topLevelWidgets()) {
       auto *box = qobject_cast<QMessageBox *>(w);
       if (!box || !box->isVisible()) continue;
+      // Keys go to the box once it has the keyboard: a slow machine shows
+      // the box a moment before its default button takes the focus.
+      QWidget *focus = QApplication::focusWidget();
+      if (!focus || !box->isAncestorOf(focus)) {
+        box->activateWindow();
+        return;
+      }
       poll.stop();
       if (text) *text = box->text();
-      box->activateWindow();
       for (int i = 0; i < tabs; ++i)
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
-                        Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QWidget *target = onYes ? static_cast<QWidget *>(box->button(QMessageBox::Yes))
-                              : (QApplication::focusWidget() ? QApplication::focusWidget() : box);
+                              : QApplication::focusWidget();
       QTest::keyClick(target, key);
       // A key that did not answer leaves the box open: close it as No.
       if (box->isVisible()) box->done(QMessageBox::No);
