@@ -19,6 +19,36 @@ std::string traceFileName(const std::string &dir, std::uint8_t switchNo) {
   return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// The network of one board of this program: its configuration without an
+// endpoint (the program opens its own, or none on an interface), traced into
+// traceDir when one is given, with problems reported on standard error.
+// `traceFile` is the trace it writes.
+std::unique_ptr<network::BoardNetwork> boardNetwork(const config::BoardConfig &b,
+                                                    const std::string &traceDir,
+                                                    std::string &traceFile) {
+  config::BoardConfig own = b;
+  own.socketcand.reset();
+  if (!traceDir.empty()) own.traceFile = traceFileName(traceDir, b.switchNo);
+  traceFile = own.traceFile;
+  auto network = std::make_unique<network::BoardNetwork>(own);
+  network->setReporter([switchNo = b.switchNo](const std::string &text) {
+    const std::string line = "hvx_simnet: board " + std::to_string(switchNo) + ": " +
+                             config::printable(text, 400) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  });
+  return network;
+}
+
+// What the program tells of a board it serves.
+ServedBus servedBus(const config::BoardConfig &b, const network::BoardNetwork &network) {
+  ServedBus s;
+  s.switchNo = b.switchNo;
+  if (network.trace()) s.trace = network.trace()->path();
+  for (const auto &node : b.nodes)
+    s.nodes.push_back(node.nodeId);
+  return s;
+}
+
 }  // namespace
 
 bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t basePort,
@@ -54,23 +84,16 @@ bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t 
     }
 
     // This program opens the endpoint itself, whether configured or not.
-    config::BoardConfig unserved = b;
-    unserved.socketcand.reset();
-    if (!traceDir.empty()) unserved.traceFile = traceFileName(traceDir, b.switchNo);
+    std::string traceFile;
     Board board;
-    board.network = std::make_unique<network::BoardNetwork>(unserved);
+    board.network = boardNetwork(b, traceDir, traceFile);
     if (!board.network->traceProblem().empty()) {
-      error = "board " + std::to_string(b.switchNo) + ": trace " + unserved.traceFile + ": " +
+      error = "board " + std::to_string(b.switchNo) + ": trace " + traceFile + ": " +
               board.network->traceProblem();
       board.network.reset();
       stop();
       return false;
     }
-    board.network->setReporter([switchNo = b.switchNo](const std::string &text) {
-      const std::string line = "hvx_simnet: board " + std::to_string(switchNo) + ": " +
-                               config::printable(text, 400) + "\n";
-      std::fwrite(line.data(), 1, line.size(), stderr);
-    });
     core::EventLoop &loop = board.network->loop();
     board.server = std::make_unique<can::SocketcandServer>(options, loop.poster(), loop.clock());
     std::string why;
@@ -87,12 +110,8 @@ bool SimulatedNetwork::start(const config::NetworkConfig &config, std::uint16_t 
     board.attached = true;
     board.network->start();
 
-    ServedBus s;
-    s.switchNo = b.switchNo;
+    ServedBus s = servedBus(b, *board.network);
     s.endpoint = board.server->endpoint();
-    if (board.network->trace()) s.trace = board.network->trace()->path();
-    for (const auto &node : b.nodes)
-      s.nodes.push_back(node.nodeId);
     served_.push_back(std::move(s));
     boards_.push_back(std::move(board));
   }
@@ -103,32 +122,21 @@ bool SimulatedNetwork::startOnInterface(const config::BoardConfig &b, const std:
                                         std::string &error) {
   const std::string name = "board " + std::to_string(b.switchNo) + ": ";
   // Whoever is on the interface reaches the slaves there: no endpoint.
-  config::BoardConfig onInterface = b;
-  onInterface.socketcand.reset();
-  if (!traceDir.empty()) onInterface.traceFile = traceFileName(traceDir, b.switchNo);
+  std::string traceFile;
   Board board;
-  board.network = std::make_unique<network::BoardNetwork>(onInterface);
+  board.network = boardNetwork(b, traceDir, traceFile);
   if (!board.network->portProblem().empty()) {
     error = name + board.network->portProblem();
     return false;
   }
   if (!board.network->traceProblem().empty()) {
-    error = name + "trace " + onInterface.traceFile + ": " + board.network->traceProblem();
+    error = name + "trace " + traceFile + ": " + board.network->traceProblem();
     return false;
   }
-  board.network->setReporter([switchNo = b.switchNo](const std::string &text) {
-    const std::string line = "hvx_simnet: board " + std::to_string(switchNo) + ": " +
-                             config::printable(text, 400) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-  });
   board.network->start();
 
-  ServedBus s;
-  s.switchNo = b.switchNo;
+  ServedBus s = servedBus(b, *board.network);
   s.interfaceName = b.interfaceName;
-  if (board.network->trace()) s.trace = board.network->trace()->path();
-  for (const auto &node : b.nodes)
-    s.nodes.push_back(node.nodeId);
   served_.push_back(std::move(s));
   boards_.push_back(std::move(board));
   return true;
