@@ -15,6 +15,14 @@
 
 using namespace hvx;
 
+namespace {
+// A real mouse click on a row of a list.
+void clickRow(QListWidget *list, int row) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(row)).center());
+}
+}  // namespace
+
 TEST_F(UtilityTest, TheSecondIdleEntryActivatesTheSecondSwitchNumber) {
   start({5, 2});
   selectRow(child<QListWidget>(w->board, "List_disBoard"),
@@ -104,11 +112,9 @@ TEST_F(UtilityTest, ClosingABoardLeavesTheOtherBoardsNodesAlone) {
   // Real clicks on the on-line list, so that the list's wiring is part of the case.
   w->board->show();
   QListWidget *online = child<QListWidget>(w->board, "List_enBoard");
-  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
-                    online->visualItemRect(online->item(1)).center());  // Board 05
+  clickRow(online, 1);  // Board 05
   addNode(3);
-  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
-                    online->visualItemRect(online->item(0)).center());  // Board 02
+  clickRow(online, 0);  // Board 02
   addNode(3);
   ASSERT_EQ(node(5, 3).Present, 1);
   ASSERT_EQ(node(2, 3).Present, 1);
@@ -128,15 +134,13 @@ TEST_F(UtilityTest, ClosingABoardWithNodesAsksFirst) {
   activate(2);
   w->board->show();
   QListWidget *online = child<QListWidget>(w->board, "List_enBoard");
-  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
-                    online->visualItemRect(online->item(1)).center());  // Board 05
+  clickRow(online, 1);  // Board 05
   addNode(3);
   addNode(4);
   fake_halvex::clearCalls();
   recorder.answers = {false, true};
   QPushButton *close = child<QPushButton>(w->board, "BBtn_RemoveBoard");
-  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
-                    online->visualItemRect(online->item(1)).center());
+  clickRow(online, 1);
   QTest::mouseClick(close, Qt::LeftButton);
   ASSERT_EQ(recorder.questions.size(), 1u);
   EXPECT_EQ(recorder.questions[0].text,
@@ -153,8 +157,7 @@ TEST_F(UtilityTest, ClosingABoardWithNodesAsksFirst) {
   EXPECT_EQ(node(5, 3).Present, 0);
 
   // A board without nodes closes without a question.
-  QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
-                    online->visualItemRect(online->item(0)).center());  // Board 02
+  clickRow(online, 0);  // Board 02
   QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_EQ(recorder.questions.size(), 2u);
   EXPECT_EQ(table->board(2).Active, 0);
@@ -223,11 +226,7 @@ TEST_F(UtilityTest, ClickingAnOnlineEntrySelectsThatBoardAndItsTreeItem) {
   QListWidget *online = child<QListWidget>(w->board, "List_enBoard");
   w->board->show();
   QApplication::setActiveWindow(w->board.get());
-  auto clickEntry = [&](int row) {
-    QTest::mouseClick(online->viewport(), Qt::LeftButton, {},
-                      online->visualItemRect(online->item(row)).center());
-  };
-  clickEntry(1);
+  clickRow(online, 1);
   EXPECT_EQ(w->selection.board(), 5);
   EXPECT_EQ(main->tree()->selectedItem(), boardItem(5));
   EXPECT_EQ(w->node->windowTitle(), QStringLiteral("Node Configure -- Board 05"));
@@ -235,7 +234,7 @@ TEST_F(UtilityTest, ClickingAnOnlineEntrySelectsThatBoardAndItsTreeItem) {
   // A click on the entry already current chooses its board item again.
   click(nodeItem(5, 1));
   ASSERT_EQ(online->currentRow(), 1);
-  clickEntry(1);
+  clickRow(online, 1);
   EXPECT_EQ(main->tree()->selectedItem(), boardItem(5));
 
   // The keyboard chooses as a click does.
