@@ -59,8 +59,9 @@ rm -f "$out/vm-status"
 qemu-system-x86_64 -accel tcg -cpu max -smp "${HVX_VM_CPUS:-2}" -m 1024 \
   -nographic -no-reboot -nic none \
   -kernel "$vmlinuz" -initrd "$work/initramfs.cpio.gz" \
-  -append "console=ttyS0 quiet panic=-1 hvx.out=$out hvx.script=$script" \
+  -append "console=ttyS0 quiet panic=-1 hvx.out=$out hvx.tree=$root hvx.script=$script" \
   -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
+  -virtfs local,path="$root",mount_tag=tree,security_model=none,readonly=on,multidevs=remap \
   -virtfs local,path="$out",mount_tag=out,security_model=none,multidevs=remap
 
 if [ ! -f "$out/vm-status" ]; then
